@@ -1,0 +1,55 @@
+// The seam between the machine and the host: a backend is shown finished
+// screens, gives back keys and time, and nothing else.  The headless backend
+// is the test platform; the SDL window is another backend behind the same
+// interface.
+//
+//   program --ports/ints--> vga, bios --present(Screen) at each retrace--> backend
+//   backend --bios::push_key--> keyboard buffer --16h/07h/0Bh--> program
+//   clock: now()/wait_until() are the backend's (virtual headless, host clock in a window)
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace machine {
+
+struct Screen {
+  std::uint8_t mode;              // 03h text or 13h graphics
+  const std::uint8_t* pixels;     // mode 13h: 64000 palette indices
+  const std::uint8_t* text;       // mode 03h: 80 x 25 character/attribute pairs
+  const std::uint8_t* font;       // 8 x 8 shapes of codes 0..127 (text mode shows them)
+  const std::uint8_t* dac;        // 768 bytes of 6-bit r, g, b
+  int cursor_x, cursor_y;         // text cursor
+};
+
+enum class Input {
+  kReady,   // keys were put into the buffer
+  kNone,    // nothing now (only when not asked to wait)
+  kClosed,  // no key can ever come: typed keys used up, window closed
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // At the start of each vertical retrace, and when the video mode changes.
+  virtual void present(const Screen& screen) = 0;
+  // The program reads or tests the keyboard and the buffer is empty.
+  // `wait`: the program blocks until a key comes.
+  virtual Input need_key(bool wait, const Screen& screen) = 0;
+  // Machine time in nanoseconds; never goes back.
+  virtual std::uint64_t now_ns() = 0;
+  // Blocks until now_ns() >= t (headless: moves virtual time there).
+  virtual void wait_until(std::uint64_t t) = 0;
+  // The program has ended; last chance to write a screenshot.
+  virtual void finish(const Screen& screen) { (void)screen; }
+};
+
+// The backend the machine uses; the host installs one before the program starts.
+void set_backend(std::unique_ptr<Backend> backend);
+Backend& backend();
+bool has_backend();
+
+// The screen as it stands now (mode, display memory, text buffer, DAC).
+Screen current_screen();
+
+}  // namespace machine

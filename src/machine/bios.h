@@ -1,0 +1,39 @@
+// The BIOS services the program calls: video (10h), keyboard (16h) and the
+// clock tick (1Ah), and the keyboard buffer that host input fills.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/memory.h"
+
+namespace machine::bios {
+
+using memory::farptr;
+
+// --- video, interrupt 10h ---
+inline constexpr std::uint8_t kTextMode = 0x03;   // 80 x 25 colour text, B800h
+inline constexpr std::uint8_t kVgaMode = 0x13;    // 320 x 200 x 256, A000h
+void set_video_mode(std::uint8_t mode);            // 00h
+std::uint8_t video_mode();
+void teletype(std::uint8_t ch);                    // 0Eh: at the cursor, in the mode's own way
+void read_dac_block(std::uint16_t first, std::uint16_t count, farptr dest);  // 10h/17h: 6-bit r, g, b
+// The 8 x 8 character shapes of codes 0..127 in the ROM at F000:FA6E.
+inline constexpr farptr kRomFont = memory::make_far(0xF000, 0xFA6E);
+
+// --- keyboard, interrupt 16h, and the buffer behind it ---
+// A key as the BIOS keeps it: scan code in the high byte, character in the low.
+inline constexpr int kBufferSize = 16;
+std::uint16_t read_key();                    // 16h/00h: waits
+bool key_waiting(std::uint16_t* key = nullptr);  // 16h/01h: does not take it
+// Host side: put a key into the buffer; false (key dropped) when it is full.
+bool push_key(std::uint8_t scan, std::uint8_t character);
+int keys_buffered();
+
+// --- clock, interrupt 1Ah ---
+// 1Ah/00h: ticks since midnight, 18.2 per second (1573040 a day) from the machine's clock.
+std::uint32_t tick_count();
+
+// Cold start: mode 3, empty screen and buffer, ROM font in place.
+void reset();
+
+}  // namespace machine::bios

@@ -1,0 +1,96 @@
+// Interrupt 21h: the DOS services the program calls, one function each,
+// shaped like the service it stands for.  A Status is DOS's carry flag and
+// error code; values DOS returns in registers come back through out-parameters.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "machine/memory.h"
+
+namespace machine::dos {
+
+using memory::farptr;
+
+enum Error : std::uint16_t {
+  kOk = 0,
+  kInvalidFunction = 0x01,
+  kFileNotFound = 0x02,
+  kPathNotFound = 0x03,
+  kTooManyOpenFiles = 0x04,
+  kAccessDenied = 0x05,
+  kInvalidHandle = 0x06,
+  kMcbDestroyed = 0x07,
+  kInsufficientMemory = 0x08,
+  kInvalidBlock = 0x09,
+  kInvalidAccessCode = 0x0C,
+  kNotSameDevice = 0x11,
+};
+
+struct Status {
+  std::uint16_t error = kOk;
+  constexpr explicit operator bool() const { return error == kOk; }
+};
+
+// --- memory (48h, 49h, 4Ah, 62h) over the chain of memory control blocks ---
+// 48h: on success `segment` is the new block; on failure `largest` is the
+// largest free block in paragraphs.
+Status allocate(std::uint16_t paragraphs, std::uint16_t& segment, std::uint16_t& largest);
+// 49h
+Status free(std::uint16_t segment);
+// 4Ah: on failure `largest` is the most the block can grow to.
+Status resize(std::uint16_t segment, std::uint16_t paragraphs, std::uint16_t& largest);
+// 62h
+std::uint16_t current_psp();
+
+// --- Ctrl-Break setting (33h/00h, 33h/01h) ---
+void set_break_check(bool on);
+bool break_check();
+
+// --- files (3Ch..43h, 56h, 68h) ---
+// Names are zero-terminated DOS paths in the address space, relative to the
+// start folder, which they never leave.  Handles 0..4 are the standard devices.
+Status create(farptr name, std::uint16_t attributes, std::uint16_t& handle);  // 3Ch
+Status open(farptr name, std::uint8_t mode, std::uint16_t& handle);           // 3Dh
+Status close(std::uint16_t handle);                                           // 3Eh
+Status read(std::uint16_t handle, farptr buffer, std::uint16_t count, std::uint16_t& done);   // 3Fh
+Status write(std::uint16_t handle, farptr buffer, std::uint16_t count, std::uint16_t& done);  // 40h
+Status remove(farptr name);                                                   // 41h
+Status seek(std::uint16_t handle, std::int32_t offset, std::uint8_t origin, std::uint32_t& position);  // 42h
+Status get_attributes(farptr name, std::uint16_t& attributes);                // 43h/00h
+Status set_attributes(farptr name, std::uint16_t attributes);                 // 43h/01h
+// 56h.  Unlike DOS, an existing target that is not read-only is replaced in
+// one step, so that a file can be swapped for a new one without a moment in
+// which neither exists.
+Status rename(farptr from, farptr to);
+Status commit(std::uint16_t handle);                                          // 68h
+
+inline constexpr std::uint16_t kReadOnly = 0x01;
+
+// --- console and program end (07h, 09h, 0Bh, 4Ch) ---
+void write_string(farptr text);  // 09h: up to the "$"
+std::uint8_t read_char();        // 07h: waits; an extended key gives 0, then its scan code
+std::uint8_t input_status();     // 0Bh: FFh when a character waits, 00h when not
+[[noreturn]] void terminate(std::uint8_t code);  // 4Ch
+
+// --- set-up by the host ---
+// Thrown by terminate(); the host's runner catches it.  Program code never catches.
+struct Terminated {
+  std::uint8_t code;
+};
+
+struct Config {
+  std::filesystem::path root;            // the start folder: every DOS path stays inside it
+  std::uint16_t memory_top = 640 * 64;   // first segment beyond conventional memory
+};
+// Cold start: an empty MCB chain from the DOS area to memory_top, no files open.
+void reset(const Config& config);
+// The segment of the first memory control block of the chain.
+std::uint16_t first_mcb();
+
+// Fault injection for tests: make the n-th following call (1 = the next) of
+// DOS function `function` fail with `error` (0 for writes: a full disk, 0 bytes written).
+void inject_failure(std::uint8_t function, int nth, std::uint16_t error);
+void clear_injected_failures();
+
+}  // namespace machine::dos

@@ -1,0 +1,40 @@
+// The VGA: display memory at A000h (inside the address space), the DAC
+// behind ports 3C7h/3C8h/3C9h, and the input status register 3DAh whose bit 3
+// is the vertical retrace of a 70.086 Hz display.
+//
+// Register reference:
+//   3C7h  write: DAC read index          3C8h  write: DAC write index
+//   3C9h  data: r, g, b in turn (6 bits), the index steps on after b
+//   3DAh  read: bit 3 = vertical retrace in progress, bit 0 = display disabled
+//
+// Waiting on 3DAh never spins the host: a read that would return the same
+// retrace state as the read before it at the same moment moves the clock to
+// the next change of the bit (headless) or sleeps until it (real time).
+// At the start of every retrace the backend is handed the visible screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace machine::vga {
+
+inline constexpr std::uint16_t kDisplaySegment = 0xA000;
+inline constexpr std::uint16_t kTextSegment = 0xB800;
+
+void out(std::uint16_t port, std::uint8_t value);
+std::uint8_t in(std::uint16_t port);
+
+// The DAC's 256 entries of 6-bit red, green, blue.
+const std::array<std::uint8_t, 768>& dac();
+// The 64000 visible bytes of mode 13h display memory.
+const std::uint8_t* display();
+
+// Frame timing, in nanoseconds of the machine's clock.
+inline constexpr std::uint64_t kFramePeriodNs = 14'268'440;  // 1 / 70.086 Hz
+inline constexpr std::uint64_t kRetraceNs = 635'000;         // about 44 lines of 449 of retrace
+// Number of retraces begun so far.
+std::uint64_t retraces();
+
+void reset();
+
+}  // namespace machine::vga

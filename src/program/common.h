@@ -1,0 +1,345 @@
+// The program's common header: the short type names, the shared records,
+// the data segment and every procedure the modules offer each other.
+//
+// The program is a DOS program.  All of its global data lives in its data
+// segment inside the machine's address space (struct DGROUP below), laid
+// down from the load image before START runs; far pointers (FARP) address
+// that space only.  Records that far pointers point at are reached through
+// HOSTPTR() once per call.  16-bit `int` and 32-bit `long` of the target are
+// written sint and slong here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "machine/memory.h"
+
+namespace prog {
+
+typedef std::uint8_t uchar;
+typedef std::int8_t schar;
+typedef std::uint16_t uint;
+typedef std::int16_t sint;
+typedef std::uint32_t ulong;
+typedef std::int32_t slong;
+typedef machine::memory::farptr FARP;  // seg:off, segment in the upper half
+typedef FARP CHARFP;                   // a far pointer to characters
+
+// ---------------------------------------------------------------- far pointers
+inline FARP FARPTR(uint seg, uint off) { return machine::memory::make_far(seg, off); }
+inline uint FPSEG(FARP p) { return machine::memory::seg_of(p); }
+inline uint FPOFF(FARP p) { return machine::memory::off_of(p); }
+inline FARP FPADD(FARP p, slong n) { return machine::memory::far_add(p, n); }  // offset only
+inline uchar* HOSTPTR(FARP p) { return machine::memory::host(p); }
+inline uchar* SEGPTR(uint seg) { return machine::memory::segment(seg); }
+
+// ---------------------------------------------------------------- shared records
+struct BITMAP {  // BMPX, BMPY, BMPPX inside the graphics module
+  sint x;
+  sint y;
+  FARP px;
+};
+struct RGB {
+  uchar r, g, b;
+};
+struct FONT {
+  sint x;          // cell width
+  sint y;          // cell height = glyph height
+  FARP font;       // BITMAP[nrc]
+  FARP fontpx;     // pixels of all glyphs
+  sint maxletter;  // declared, unused
+  sint minletter;  // declared, unused
+  FARP tabchar;    // 256 glyph numbers
+};
+struct FILE_ENTRY {
+  slong pos;
+  slong len;
+};
+struct TEAM {  // belongs to TEAMEDIT
+  sint x;
+  sint y;
+  schar second;
+  schar shirt;
+  char skills[6];  // "1".."6"
+  char name[40];
+  FARP flag;  // 42 x 24 pixels
+};
+static_assert(sizeof(BITMAP) == 8 && sizeof(FONT) == 20 && sizeof(FILE_ENTRY) == 8);
+static_assert(sizeof(TEAM) == 56 && offsetof(TEAM, skills) == 6 && offsetof(TEAM, name) == 12);
+
+// ---------------------------------------------------------------- the data segment
+// One part per module, in link order; C0L's MEMERRMSG opens the segment.
+struct C0L_DATA {
+  char MEMERRMSG[22];  // "Bad memory allocation"
+  uchar _MCB_[16];     // snapshot of the control block in front of the PSP
+  FARP MCB;            // = &_MCB_
+  uchar EXITCODE;      // the errorlevel ABORT hands to DOS: 0, or 1 after a fatal error
+};
+struct TEAMEDIT_DATA {
+  TEAM TEAMS[16];
+  schar TEAMS1[3][6];
+  FARP GESCHWIND[6];
+  FARP SAVETEXT;
+  FARP QUITTEXT;
+  sint EVENT;
+  sint CRTTEAM;
+  sint CRTSKILL;
+  BITMAP BK;  // the name editor's saved background
+};
+struct EMEMORY_DATA {
+  sint BIGFILE;
+  FILE_ENTRY FILETAB[44];
+  FARP TEAMPX;
+  FARP FONT1, FONT2, FONT3;
+  FARP BKGNDPAL;
+  FARP FLAGSPAL;
+  BITMAP PLACINTA;
+  char MSG[64];  // room for a message built at run time
+};
+struct RTL_DATA {
+  slong mrand;
+  char NUMBUF[34];  // WRITELONG's text
+};
+struct GRAPH_DATA {
+  FARP BUFECRAN;
+  FARP PALETTE;
+  uchar COLOR;
+  uchar OFFSETPAL;
+  uchar TEXTCOLOR;
+  uint REVERSE;
+  FARP EVIT;
+  FARP MDLCRT;
+  FARP PTCRT;
+  ulong FRAMECLOCK;
+  BITMAP BMP;
+  FARP TRANSFER;
+  FARP WHERE;
+};
+struct BUTTON_DATA {
+  sint MOVBEGIN;
+  sint SENS;
+  schar MOVCOL[5];
+  uchar GRAYMAP[256];
+  schar SHADOWUP;
+  schar SHADOWDOWN;
+};
+struct TEXT_DATA {
+  FONT CRTF;
+  uchar TABMICCHAR[256];
+  uchar TABCOMIXCHAR[256];
+  uchar TABHERALDCHAR[256];
+};
+inline constexpr int LITERALS_SIZE = 2048;
+struct DGROUP {
+  C0L_DATA c0l;
+  TEAMEDIT_DATA te;
+  EMEMORY_DATA em;
+  RTL_DATA rtl;
+  GRAPH_DATA gr;
+  BUTTON_DATA bt;
+  TEXT_DATA tx;
+  uint LITERALTOP;                  // bytes of LITERALS in use
+  char LITERALS[LITERALS_SIZE];     // the string literals, as C keeps them in DGROUP
+};
+
+// Where DOS puts the program: the PSP, then the 1 KB stack TARLA, then DGROUP.
+inline constexpr uint PSPSEG = 0x1000;
+inline constexpr uint STACKSIZE = 1024;
+inline constexpr uint TARLASEG = PSPSEG + 0x10;
+inline constexpr uint DSSEG = TARLASEG + STACKSIZE / 16;
+inline constexpr uint ENDSWAP = DSSEG + (sizeof(DGROUP) + 15) / 16;  // first paragraph after the image
+
+inline DGROUP& DG = *reinterpret_cast<DGROUP*>(machine::memory::segment(DSSEG));
+
+// A far pointer DS:offset to data of the segment.
+inline FARP FP(const void* p) { return machine::memory::far_from_host(p, DSSEG); }
+// The far address of a string literal, interned in DGROUP's literal area
+// (writable, as WRITESTRING needs).
+CHARFP LIT(const char* s);
+
+// Writes the initial content of DGROUP (what the load image holds) and
+// forgets the interned literals; the loader calls it before START.
+void LOADIMAGE();
+void C0L_IMAGE();
+void TEAMEDIT_IMAGE();
+void EMEMORY_IMAGE();
+void RTL_IMAGE();
+void GRAPH_IMAGE();
+void BUTTON_IMAGE();
+void TEXT_IMAGE();
+
+// ---------------------------------------------------------------- globals by name
+inline auto& MEMERRMSG = DG.c0l.MEMERRMSG;
+inline auto& _MCB_ = DG.c0l._MCB_;
+inline auto& MCB = DG.c0l.MCB;
+inline auto& EXITCODE = DG.c0l.EXITCODE;
+
+inline auto& TEAMS = DG.te.TEAMS;
+inline auto& TEAMS1 = DG.te.TEAMS1;
+inline auto& GESCHWIND = DG.te.GESCHWIND;
+inline auto& SAVETEXT = DG.te.SAVETEXT;
+inline auto& QUITTEXT = DG.te.QUITTEXT;
+inline auto& EVENT = DG.te.EVENT;
+inline auto& CRTTEAM = DG.te.CRTTEAM;
+inline auto& CRTSKILL = DG.te.CRTSKILL;
+inline auto& BK = DG.te.BK;
+
+inline auto& BIGFILE = DG.em.BIGFILE;
+inline auto& FILETAB = DG.em.FILETAB;
+inline auto& TEAMPX = DG.em.TEAMPX;
+inline auto& FONT1 = DG.em.FONT1;
+inline auto& FONT2 = DG.em.FONT2;
+inline auto& FONT3 = DG.em.FONT3;
+inline auto& BKGNDPAL = DG.em.BKGNDPAL;
+inline auto& FLAGSPAL = DG.em.FLAGSPAL;
+inline auto& PLACINTA = DG.em.PLACINTA;
+
+inline auto& mrand = DG.rtl.mrand;
+
+inline auto& BUFECRAN = DG.gr.BUFECRAN;
+inline auto& PALETTE = DG.gr.PALETTE;
+inline auto& COLOR = DG.gr.COLOR;
+inline auto& OFFSETPAL = DG.gr.OFFSETPAL;
+inline auto& TEXTCOLOR = DG.gr.TEXTCOLOR;
+inline auto& REVERSE = DG.gr.REVERSE;
+inline auto& EVIT = DG.gr.EVIT;
+inline auto& MDLCRT = DG.gr.MDLCRT;
+inline auto& PTCRT = DG.gr.PTCRT;
+inline auto& FRAMECLOCK = DG.gr.FRAMECLOCK;
+inline auto& BMP = DG.gr.BMP;
+inline auto& TRANSFER = DG.gr.TRANSFER;
+inline auto& WHERE = DG.gr.WHERE;
+
+inline auto& MOVBEGIN = DG.bt.MOVBEGIN;
+inline auto& SENS = DG.bt.SENS;
+inline auto& MOVCOL = DG.bt.MOVCOL;
+inline auto& GRAYMAP = DG.bt.GRAYMAP;
+inline auto& SHADOWUP = DG.bt.SHADOWUP;
+inline auto& SHADOWDOWN = DG.bt.SHADOWDOWN;
+
+inline auto& CRTF = DG.tx.CRTF;
+inline auto& TABMICCHAR = DG.tx.TABMICCHAR;
+inline auto& TABCOMIXCHAR = DG.tx.TABCOMIXCHAR;
+inline auto& TABHERALDCHAR = DG.tx.TABHERALDCHAR;
+
+// ---------------------------------------------------------------- C0L
+[[noreturn]] void START();
+
+// ---------------------------------------------------------------- TEAMEDIT
+void MAIN(sint lcmd, CHARFP cmdline);
+void SAVESKILLS(CHARFP file);
+void LOADSKILLS(CHARFP file);
+void INCSKILL(sint tm, sint sk);
+void DECSKILL(sint tm, sint sk);
+void TEAMEDIT();
+sint TEDITOR(CHARFP txt, sint x, sint y, sint width, sint nc);
+sint GETASCKEY();
+void LOADTEAMS();
+void DOWNLOADTEAMS();
+void TEXTXY1(sint x, sint y, CHARFP text);
+void TEXTBUTTON1(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt);
+
+// ---------------------------------------------------------------- EMEMORY
+[[noreturn]] void EXIT();
+[[noreturn]] void FATALERROR(CHARFP msg);
+uint LOADCHUNK(sint filenr, FARP where);
+FARP LOADFIXCHUNK(sint filenr);
+FARP LOADFIX(CHARFP file);
+sint DECOMPRESS(FARP source, FARP dest, uint len);
+void LOADSCREEN(sint filenr);
+void INITMEMORY();
+void DONEMEMORY();
+sint GETKEY1();
+sint KBHIT1();
+
+// ---------------------------------------------------------------- RTL
+FARP DOSALLOC(slong n);
+sint DOSFREE(FARP adr);
+sint DOSRESIZE(FARP adr, sint cnt);
+slong DOSMAXAVAIL();
+slong PHISICAL(FARP p);
+FARP NORMALIZE(FARP p);
+FARP GETPSP();
+
+sint OPENFILE(CHARFP filename, sint acces);
+sint CREATE(CHARFP name);
+sint FGET(sint handle, FARP s, sint n);
+sint FPUT(sint handle, FARP s, sint n);
+slong FSEEK(sint handle, slong pos, sint from);
+sint CLOSEFILE(sint handle);
+sint DELETEFILE(CHARFP name);
+sint CHATTR(CHARFP filename, sint attr);
+slong FILESIZE(sint h);
+sint LOADFILE(CHARFP filename, FARP where);
+sint FILECOPY(CHARFP dst, CHARFP src, FARP buffer, uint bufsize);
+sint GETATTR(CHARFP filename);              // the attribute bits, or -1
+sint RENAMEFILE(CHARFP from, CHARFP to);    // 1, or 0; replaces an existing target
+sint FLUSHFILE(sint handle);                // 1 when the data are on disk, else 0
+
+void MEMSET(FARP dest, sint count, char to);
+void MEMCPY(FARP dest, FARP src, sint count);
+sint MEMCMP(FARP dest, FARP src, sint count);
+sint STRLEN(CHARFP s);
+CHARFP STRCPY(CHARFP dest, CHARFP src);
+CHARFP STRCAT(CHARFP dest, CHARFP src);
+sint STRPOS(CHARFP text, CHARFP subtext);
+slong ATOL(CHARFP str, sint base);
+CHARFP LTOA(CHARFP s, slong n, sint radix);
+void RANDOMIZE();
+slong RANDOM(sint limit);
+
+void WRITESTRING(CHARFP s);
+void WRITELONG(slong i);
+sint GETCH();
+[[noreturn]] void ABORT();
+[[noreturn]] void ASSERTFAIL(CHARFP msg, CHARFP error, CHARFP file, sint line);
+
+// ---------------------------------------------------------------- GRAPH
+void INITVGA();
+void CLEAR();
+void VBL();
+void GETPALETTE(FARP PAL);
+void SETPALETTE(FARP PAL);
+void PCXPALETTE(FARP P);
+void SETPCXPALETTE(FARP P);
+void FAST_TRANSFER();
+
+void PUT(uint WX, uint WY, const BITMAP* CE);
+void GET(uint WX, uint WY, const BITMAP* CE);
+void SPUT(uint WX, uint WY, const BITMAP* CE);
+void SELPUT(uint WX, uint WY, const BITMAP* CE);
+void APUT(uint X, uint Y, const BITMAP* BM);
+void UPUT(uint X, uint Y, const BITMAP* BEMP, uchar OFSET);
+
+void PIXEL(uint PX, uint PY);
+void LINE(uint X1, uint Y1, uint X2, uint Y2);
+void RECT(uint X1, uint Y1, uint X2, uint Y2, uchar COL);
+void RECTANGLE(uint X1, uint Y1, uint DX2, uint DY2, uchar COL);
+void LINEVERT(uint X, uint Y1, uint Y2);
+void LINEHORIZ(uint X1, uint X2, uint Y);
+
+// ---------------------------------------------------------------- BUTTON
+void LVERTMOV(sint x, sint y1, sint y2);
+void LHORIZMOV(sint x1, sint x2, sint y);
+void RECTMOV(sint x1, sint y1, sint x2, sint y2);
+void FADINGRECT(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2);
+
+void BUILDGRAYMAP(FARP p, FARP graymap, sint lightgray, sint darkgray, sint firstcol, sint lastcol);
+void GRAYRECT(sint x1, sint y1, sint x2, sint y2);
+void GRAYBUTTON(sint x1, sint y1, sint x2, sint y2, sint down);
+void SHADOWBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint down);
+void TEXTBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt);
+void MENUBUTTON(sint x1, sint y1, sint x2, sint y2, sint txtshift, sint down, CHARFP txt);
+void BLUEBUTTON(sint x1, sint y1, sint x2, sint y2, sint back1, sint back2, CHARFP txt);
+
+// ---------------------------------------------------------------- TEXT
+FARP INITFONT(sint file, sint ev2, sint ev1, sint nrc, sint x, sint y, FARP tabxlat);
+void CHARCUT(BITMAP* ch, schar ev1, schar ev2);
+void DOWNLOADFONT(FARP f);
+void SETFONT(FARP f);
+uint GETFONTMETRICS();
+sint MAPCHAR(uchar c);
+sint GETTEXTEXTENT(CHARFP s);
+void TEXTXY(sint x, sint y, CHARFP text);
+
+}  // namespace prog

@@ -1,0 +1,33 @@
+// The key notation of --keys and --keys-file.
+//
+//   characters as UTF-8, typed in code page 437 ("ä" is 84h, "ß" E1h)
+//   {Enter} {Esc} {Up} {Down} {Left} {Right} {Home} {End} {Tab}
+//   {Backspace} {Del} {Ins} {F1} .. {F12}     named keys
+//   {{                                        a brace
+//   {Shot:FILE.png}                           a screenshot when the keys before it are taken
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace machine {
+
+struct KeyItem {
+  enum class Kind { kKey, kShot } kind = Kind::kKey;
+  std::uint8_t scan = 0;       // set-1 scan code
+  std::uint8_t character = 0;  // code page 437; 0 for keys without one
+  std::string path;            // kShot: the PNG to write
+};
+
+// nullopt and a one-line `error` for a bad key name or a character outside code page 437.
+std::optional<std::vector<KeyItem>> parse_keys(std::string_view text, std::string& error);
+
+// Code page 437 <-> Unicode.
+char32_t cp437_to_unicode(std::uint8_t c);
+std::optional<std::uint8_t> unicode_to_cp437(char32_t u);
+std::string cp437_to_utf8(std::string_view bytes);
+
+}  // namespace machine

@@ -1,0 +1,283 @@
+// The SDL2 window backend.
+//
+//   present(Screen) at each retrace and mode change
+//     --> window::View: compare with the screen shown, scale what changed
+//         sharply onto the 4:3 picture area of a window-sized canvas
+//     --> the changed rectangles are copied to the window surface and shown
+//         (SDL_UpdateWindowSurfaceRects); an unchanged frame shows nothing,
+//         a hidden window draws nothing.
+//   SDL key events and text input --> sdl::KeyboardInput --> bios::push_key,
+//     at once, whenever events are taken; Alt+Enter and Ctrl+F5 stay here.
+//   now_ns(): the host's monotonic clock.  wait_until() and a key wait block
+//     in SDL's event wait until the deadline or an event, so time never
+//     spins; the machine's retrace keeps its own 70 Hz and is not tied to
+//     the desktop's refresh.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "machine/backend_sdl.h"
+#include "machine/backend_sdl_keys.h"
+#include "machine/bios.h"
+#include "machine/screenshot.h"
+#include "machine/window_view.h"
+
+namespace machine {
+
+namespace {
+
+constexpr char kTitle[] = "Teamedit";
+// Room left on the desktop for the window's frame and title bar when the
+// default size is chosen.
+constexpr int kFrameW = 16;
+constexpr int kFrameH = 48;
+constexpr std::uint64_t kMs = 1'000'000;
+
+class SdlBackend final : public Backend {
+ public:
+  bool open(std::string& error);
+  ~SdlBackend() override;
+
+  void present(const Screen& screen) override;
+  Input need_key(bool wait, const Screen& screen) override;
+  std::uint64_t now_ns() override;
+  void wait_until(std::uint64_t t) override;
+
+ private:
+  bool handle(const SDL_Event& e);  // true when a key went into the buffer
+  bool pump();                      // every event waiting now
+  bool fit_canvas();                // false when there is no surface to draw on
+  void show(const std::vector<window::Rect>& rects);
+  void window_event(const SDL_WindowEvent& w);
+  void close_window();
+  void toggle_fullscreen();
+  void screenshot();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* canvas_ = nullptr;  // view_'s canvas as a surface to copy from
+  window::View view_;
+  sdl::KeyboardInput keyboard_;
+  std::vector<SDL_Rect> rects_;
+  bool sdl_ = false;
+  bool closed_ = false;
+  bool hidden_ = false;
+  bool fullscreen_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+bool SdlBackend::open(std::string& error) {
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+    return false;
+  }
+  sdl_ = true;
+  SDL_Rect desk{0, 0, 640, 480};
+  if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
+  const int scale = window::whole_scale(desk.w - kFrameW, desk.h - kFrameH);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window::kStepW * scale,
+                             window::kStepH * scale, SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, window::kStepW, window::kStepH);
+  SDL_StartTextInput();
+  if (!fit_canvas()) {
+    error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
+    return false;
+  }
+  return true;
+}
+
+SdlBackend::~SdlBackend() {
+  if (canvas_) SDL_FreeSurface(canvas_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdl_) SDL_Quit();
+}
+
+bool SdlBackend::fit_canvas() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return false;
+  if (canvas_ && surface->w == view_.width() && surface->h == view_.height()) return true;
+  if (canvas_) SDL_FreeSurface(canvas_);
+  canvas_ = nullptr;
+  view_.resize(surface->w, surface->h);
+  if (surface->w <= 0 || surface->h <= 0) return false;
+  canvas_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(view_.canvas()), view_.width(),
+                                               view_.height(), 32, view_.width() * 4, SDL_PIXELFORMAT_RGB888);
+  if (!canvas_) return false;
+  SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+void SdlBackend::show(const std::vector<window::Rect>& rects) {
+  if (rects.empty() || hidden_ || closed_ || !canvas_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  rects_.clear();
+  for (const window::Rect& r : rects) {
+    SDL_Rect src{r.x, r.y, r.w, r.h}, dst = src;
+    SDL_BlitSurface(canvas_, &src, surface, &dst);
+    rects_.push_back(src);
+  }
+  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
+void SdlBackend::present(const Screen& screen) {
+  if (closed_ || hidden_ || !fit_canvas()) return;
+  show(view_.update(screen));
+}
+
+Input SdlBackend::need_key(bool wait, const Screen& screen) {
+  if (closed_) return Input::kClosed;
+  // The screen as it stands now (a text written since the last retrace, the
+  // frame a key wait shows), so that it is seen while the program waits.
+  if ((wait || !hidden_) && fit_canvas()) {
+    const auto& rects = view_.update(screen);
+    if (!hidden_) show(rects);
+  }
+  bool typed = pump();
+  while (wait && !typed && !closed_ && bios::keys_buffered() == 0) {
+    SDL_Event e;
+    if (!SDL_WaitEvent(&e)) {
+      close_window();  // no event can ever come
+      break;
+    }
+    typed = handle(e);
+    typed = pump() || typed;
+  }
+  if (closed_) return Input::kClosed;
+  return typed || bios::keys_buffered() > 0 ? Input::kReady : Input::kNone;
+}
+
+std::uint64_t SdlBackend::now_ns() {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
+}
+
+void SdlBackend::wait_until(std::uint64_t t) {
+  for (;;) {
+    const std::uint64_t now = now_ns();
+    if (now >= t) return;
+    const std::uint64_t left = t - now;
+    if (closed_ || left <= 2 * kMs) {
+      // The last stretch: SDL's wait counts whole milliseconds, a sleep is exact.
+      std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+      continue;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(left / kMs) - 1)) {
+      handle(e);
+      pump();
+    }
+  }
+}
+
+bool SdlBackend::pump() {
+  bool typed = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) typed = handle(e) || typed;
+  return typed;
+}
+
+bool SdlBackend::handle(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) {
+    close_window();
+    return false;
+  }
+  if (e.type == SDL_WINDOWEVENT) {
+    window_event(e.window);
+    return false;
+  }
+  if (closed_ || (e.type != SDL_KEYDOWN && e.type != SDL_TEXTINPUT)) return false;
+  const auto r = keyboard_.take(e);
+  if (r.host == sdl::HostKey::kFullscreen) toggle_fullscreen();
+  if (r.host == sdl::HostKey::kScreenshot) screenshot();
+  bool typed = false;
+  // A full buffer drops the key, as a PC's does.
+  for (const sdl::BiosKey& k : r.keys) typed = bios::push_key(k.scan, k.character) || typed;
+  return typed;
+}
+
+void SdlBackend::window_event(const SDL_WindowEvent& w) {
+  switch (w.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      close_window();
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      hidden_ = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (closed_) break;
+      hidden_ = false;
+      if (fit_canvas()) show(view_.redraw());
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (!closed_ && fit_canvas() && !hidden_) show(view_.redraw());
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      if (!closed_ && !hidden_ && canvas_) SDL_UpdateWindowSurface(window_);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::close_window() {
+  if (closed_) return;
+  closed_ = true;
+  SDL_StopTextInput();
+  SDL_HideWindow(window_);
+}
+
+void SdlBackend::toggle_fullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlBackend::screenshot() {
+  if (view_.text_mode() || !view_.has_graphics()) {
+    std::fputs("No screenshot: the screen is in text mode\n", stdout);
+    std::fflush(stdout);
+    return;
+  }
+  std::string name;
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "teamedit-%03d.png", n);
+    if (!std::filesystem::exists(buf, ec) && !ec) {
+      name = buf;
+      break;
+    }
+    if (ec) {
+      std::printf("Screenshot not saved: %s\n", ec.message().c_str());
+      std::fflush(stdout);
+      return;
+    }
+  }
+  std::string error;
+  if (write_indexed_png(name, view_.graphics_pixels(), view_.graphics_dac(), error))
+    std::printf("Screenshot saved to %s\n", name.c_str());
+  else
+    std::printf("Screenshot not saved: %s\n", error.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> open_sdl_backend(std::string& error) {
+  auto b = std::make_unique<SdlBackend>();
+  if (!b->open(error)) return nullptr;
+  return b;
+}
+
+}  // namespace machine

@@ -1,0 +1,264 @@
+// The window's picture: 4:3 layout, sharp scaling, text mode, changed bands.
+#include "machine/window_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "machine/screenshot.h"
+
+namespace machine::window {
+
+namespace {
+
+constexpr int kRows = 200;
+constexpr int kGraphicsW = 320;
+// Rows that differ are gathered into bands; a gap of this many equal rows or
+// fewer does not split a band (one rectangle costs more than a few rows).
+constexpr int kBandGap = 4;
+
+// The first output pixel in [0, n) for which pred holds; pred is false, then true.
+template <class Pred>
+int first_where(int n, Pred pred) {
+  int lo = 0, hi = n;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (pred(mid)) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+std::uint32_t rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+}
+
+// Compares the fresh picture with the kept one row by row, copies what
+// differs into `kept`, and gathers the changed rows into bands of rectangles.
+void take_rows(const std::uint8_t* fresh, std::uint8_t* kept, int w, std::vector<Rect>& bands) {
+  bands.clear();
+  int last_changed = -1000;
+  for (int y = 0; y < kRows; ++y) {
+    const std::uint8_t* f = fresh + y * w;
+    std::uint8_t* k = kept + y * w;
+    if (std::memcmp(f, k, static_cast<std::size_t>(w)) == 0) continue;
+    int x0 = 0;
+    while (f[x0] == k[x0]) ++x0;
+    int x1 = w - 1;
+    while (f[x1] == k[x1]) --x1;
+    std::memcpy(k, f, static_cast<std::size_t>(w));
+    if (!bands.empty() && y - last_changed <= kBandGap + 1) {
+      Rect& b = bands.back();
+      const int right = std::max(b.x + b.w, x1 + 1);
+      b.x = std::min(b.x, x0);
+      b.w = right - b.x;
+      b.h = y + 1 - b.y;
+    } else {
+      bands.push_back({x0, y, x1 + 1 - x0, 1});
+    }
+    last_changed = y;
+  }
+}
+
+}  // namespace
+
+Rect picture_area(int w, int h) {
+  if (w <= 0 || h <= 0) return {};
+  int pw = w, ph = h;
+  if (w * 3 <= h * 4) ph = w * 3 / 4;
+  else pw = h * 4 / 3;
+  return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+int whole_scale(int w, int h) { return std::max(1, std::min(w / kStepW, h / kStepH)); }
+
+Axis make_axis(int src, int dst) {
+  Axis a;
+  a.src = src;
+  a.first.resize(static_cast<std::size_t>(std::max(dst, 0)));
+  a.weight.assign(a.first.size(), 0);
+  for (int x = 0; x < dst; ++x) {
+    if (dst >= src) {
+      // Output pixel x covers source [x * src / dst, (x + 1) * src / dst): in
+      // units of 1 / dst it runs from lo to hi, and crosses at most one edge.
+      const long lo = static_cast<long>(x) * src, hi = lo + src;
+      const long i0 = lo / dst, edge = (i0 + 1) * dst;
+      a.first[x] = static_cast<std::uint16_t>(i0);
+      if (hi > edge) a.weight[x] = static_cast<std::uint16_t>(((hi - edge) * 256 + src / 2) / src);
+    } else {
+      // Smaller than the source: the pixel under the output pixel's centre.
+      a.first[x] = static_cast<std::uint16_t>((2L * x + 1) * src / (2L * dst));
+    }
+  }
+  return a;
+}
+
+std::pair<int, int> Axis::outputs_of(int s0, int s1) const {
+  const int n = static_cast<int>(first.size());
+  const int begin = first_where(n, [&](int x) { return first[x] + (weight[x] > 0 ? 1 : 0) >= s0; });
+  const int end = first_where(n, [&](int x) { return first[x] >= s1; });
+  return {begin, std::max(begin, end)};
+}
+
+const std::array<std::uint32_t, 16>& text_colours() {
+  static const std::array<std::uint32_t, 16> colours = {
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  return colours;
+}
+
+void draw_text_screen(const std::uint8_t* text, const std::uint8_t* font, int cursor_x, int cursor_y,
+                      std::uint8_t* out) {
+  for (int row = 0; row < 25; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      const std::uint8_t code = text[(row * 80 + col) * 2];
+      const std::uint8_t attr = text[(row * 80 + col) * 2 + 1];
+      const std::uint8_t fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+      const bool cursor = col == cursor_x && row == cursor_y;
+      for (int r = 0; r < 8; ++r) {
+        std::uint8_t bits = code < 128 ? font[code * 8 + r] : 0;
+        if (cursor && r >= 6) bits = 0xFF;
+        std::uint8_t* p = out + (row * 8 + r) * kTextW + col * 8;
+        for (int b = 0; b < 8; ++b) p[b] = (bits & (0x80 >> b)) ? fg : bg;
+      }
+    }
+  }
+}
+
+View::View() : text_picture_(static_cast<std::size_t>(kTextW) * kRows, 0) {
+  const auto& tc = text_colours();
+  std::copy(tc.begin(), tc.end(), colours_.begin());
+}
+
+void View::resize(int w, int h) {
+  width_ = std::max(w, 0);
+  height_ = std::max(h, 0);
+  canvas_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  area_ = picture_area(width_, height_);
+  axis_src_w_ = -1;
+  full_ = true;
+}
+
+bool View::take_graphics(const Screen& s) {
+  if (!s.dac || std::memcmp(s.dac, gfx_dac_.data(), gfx_dac_.size()) == 0) return false;
+  std::memcpy(gfx_dac_.data(), s.dac, gfx_dac_.size());
+  for (int i = 0; i < 256; ++i) {
+    colours_[i] = rgb(dac_to_8bit(gfx_dac_[i * 3] & 63), dac_to_8bit(gfx_dac_[i * 3 + 1] & 63),
+                      dac_to_8bit(gfx_dac_[i * 3 + 2] & 63));
+  }
+  return true;
+}
+
+bool View::take_text(const Screen& s) {
+  static const std::array<std::uint8_t, 4000> no_text{};
+  static const std::array<std::uint8_t, 1024> no_font{};
+  const std::uint8_t* text = s.text ? s.text : no_text.data();
+  const std::uint8_t* font = s.font ? s.font : no_font.data();
+  if (has_text_ && s.cursor_x == cursor_x_ && s.cursor_y == cursor_y_ &&
+      std::memcmp(text, text_.data(), text_.size()) == 0 && std::memcmp(font, font_.data(), font_.size()) == 0)
+    return false;
+  has_text_ = true;
+  std::memcpy(text_.data(), text, text_.size());
+  std::memcpy(font_.data(), font, font_.size());
+  cursor_x_ = s.cursor_x;
+  cursor_y_ = s.cursor_y;
+  return true;
+}
+
+const std::vector<Rect>& View::update(const Screen& screen) {
+  changed_.clear();
+  const bool text = screen.mode != 0x13;
+  bool full = full_ || text != text_mode_;
+  std::vector<Rect>& bands = bands_;
+  bands.clear();
+
+  if (text) {
+    if (text != text_mode_) {
+      text_mode_ = true;
+      src_w_ = kTextW;
+      const auto& tc = text_colours();
+      std::copy(tc.begin(), tc.end(), colours_.begin());
+    }
+    if (take_text(screen) || full) {
+      fresh_.resize(text_picture_.size());
+      draw_text_screen(text_.data(), font_.data(), cursor_x_, cursor_y_, fresh_.data());
+      take_rows(fresh_.data(), text_picture_.data(), kTextW, bands);
+    }
+  } else {
+    if (text_mode_) {
+      text_mode_ = false;
+      src_w_ = kGraphicsW;
+    }
+    if (take_graphics(screen)) full = true;
+    if (screen.pixels) {
+      take_rows(screen.pixels, gfx_pixels_.data(), kGraphicsW, bands);
+      has_graphics_ = true;
+    }
+  }
+
+  if (full) return redraw();
+  if (area_.w <= 0 || area_.h <= 0) return changed_;
+  prepare_axes();
+  for (const Rect& b : bands) draw(b.x, b.y, b.x + b.w, b.y + b.h);
+  return changed_;
+}
+
+const std::vector<Rect>& View::redraw() {
+  changed_.clear();
+  full_ = false;
+  std::fill(canvas_.begin(), canvas_.end(), 0);
+  if (area_.w > 0 && area_.h > 0) {
+    prepare_axes();
+    draw(0, 0, src_w_, kRows);
+  }
+  changed_.assign(1, {0, 0, width_, height_});
+  if (width_ == 0 || height_ == 0) changed_.clear();
+  return changed_;
+}
+
+void View::prepare_axes() {
+  if (axis_src_w_ == src_w_) return;
+  ax_ = make_axis(src_w_, area_.w);
+  ay_ = make_axis(kRows, area_.h);
+  axis_src_w_ = src_w_;
+}
+
+const std::uint32_t* View::source_line(int row, int ox0, int ox1) {
+  for (Line& l : lines_)
+    if (l.row == row) return l.px.data();
+  // Rows come in ascending order: the line with the lower row is done with.
+  Line& l = lines_[0].row < lines_[1].row ? lines_[0] : lines_[1];
+  l.row = row;
+  l.px.resize(static_cast<std::size_t>(ox1 - ox0));
+  const std::uint8_t* src = (text_mode_ ? text_picture_.data() : gfx_pixels_.data()) + row * src_w_;
+  for (int x = ox0; x < ox1; ++x) {
+    const int i = ax_.first[x];
+    const std::uint32_t w = ax_.weight[x];
+    const std::uint32_t c = colours_[src[i]];
+    l.px[x - ox0] = w ? mix(c, colours_[src[i + 1]], w) : c;
+  }
+  return l.px.data();
+}
+
+void View::draw(int sx0, int sy0, int sx1, int sy1) {
+  const auto [ox0, ox1] = ax_.outputs_of(sx0, sx1);
+  const auto [oy0, oy1] = ay_.outputs_of(sy0, sy1);
+  if (ox0 >= ox1 || oy0 >= oy1) return;
+  for (Line& l : lines_) l.row = -1;
+  const int n = ox1 - ox0;
+  for (int y = oy0; y < oy1; ++y) {
+    std::uint32_t* out = canvas_.data() + static_cast<std::size_t>(area_.y + y) * width_ + area_.x + ox0;
+    const int r = ay_.first[y];
+    const std::uint32_t w = ay_.weight[y];
+    const std::uint32_t* a = source_line(r, ox0, ox1);
+    if (!w) {
+      std::memcpy(out, a, static_cast<std::size_t>(n) * sizeof *out);
+      continue;
+    }
+    // Row r is the higher of the two cached rows, so fetching r + 1 keeps it.
+    const std::uint32_t* b = source_line(r + 1, ox0, ox1);
+    for (int x = 0; x < n; ++x) out[x] = mix(a[x], b[x], w);
+  }
+  changed_.push_back({area_.x + ox0, area_.y + oy0, n, oy1 - oy0});
+}
+
+}  // namespace machine::window

@@ -1,13 +1,17 @@
 // A cold-started machine for tests of the program's procedures: an empty
-// start folder of its own, the whole conventional memory free, the program's
-// data segment laid down from its load image, and a headless backend.
+// start folder of its own, the program's block (PSP, stack, data segment) as
+// START leaves it and the rest of conventional memory free, the data segment
+// laid down from its load image, a headless backend, and the console's echo
+// kept for the test (console()).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +32,10 @@ class MachineTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     machine::memory::clear();
     machine::set_backend(machine::make_headless_backend());
-    machine::dos::reset({.root = dir_, .memory_top = memory_top_});
+    machine::dos::reset({.root = dir_, .memory_top = memory_top_, .echo = &console_});
+    // The program's own block, so that DOSALLOC never hands out the data segment.
+    std::uint16_t seg = 0, largest = 0;
+    machine::dos::allocate(prog::ENDSWAP - prog::PSPSEG + 1, seg, largest);
     machine::bios::reset();
     machine::vga::reset();
     prog::LOADIMAGE();
@@ -51,6 +58,21 @@ class MachineTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  // What the program wrote to the console so far (UTF-8).
+  std::string console() const { return console_.str(); }
+
+  // Runs f, which is to end the program (DOS function 4Ch); returns the
+  // exit code, or -1 when f returned instead.
+  static int exit_code(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const machine::dos::Terminated& t) {
+      return t.code;
+    }
+    return -1;
+  }
+
   std::filesystem::path dir_;
   std::uint16_t memory_top_ = 640 * 64;
+  std::ostringstream console_;
 };

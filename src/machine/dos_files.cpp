@@ -311,7 +311,7 @@ Status read(std::uint16_t handle, farptr buffer, std::uint16_t count, std::uint1
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  memory::copy_in(buffer, data.data(), got);
+  if (got != 0) memory::copy_in(buffer, data.data(), got);
   done = static_cast<std::uint16_t>(got);
   return {};
 }
@@ -322,7 +322,7 @@ Status write(std::uint16_t handle, farptr buffer, std::uint16_t count, std::uint
   const bool fail = detail::injected(0x40, injected_error);
   if (fail && injected_error != 0) return {injected_error};
   std::vector<std::uint8_t> data(count);
-  memory::copy_out(buffer, data.data(), count);
+  if (count != 0) memory::copy_out(buffer, data.data(), count);
   if (standard_device(handle)) {
     if (handle <= 2) detail::console_out(std::string_view(reinterpret_cast<const char*>(data.data()), count));
     done = count;

@@ -42,6 +42,7 @@ class MachineTest : public ::testing::Test {
   }
   void TearDown() override {
     machine::dos::clear_injected_failures();
+    machine::dos::reset({});  // the echo no longer points at this test's console_
     std::error_code ec;
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(dir_, ec);

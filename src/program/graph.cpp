@@ -191,9 +191,7 @@ void SPUT(uint WX, uint WY, const BITMAP* CE) {
   const uchar ofs = OFFSETPAL;
   WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(WX, WY)),
        SEGPTR(FPSEG(CE->px)), FPOFF(CE->px), static_cast<uint>(CE->x), static_cast<uint>(CE->y),
-       [ofs](uchar& d, uchar s) {
-         if (s) d = static_cast<uchar>(s + ofs);
-       });
+       [ofs](uchar& d, uchar s) { d = s ? static_cast<uchar>(s + ofs) : d; });
 }
 
 // Colour 0 is transparent, and so is every frame pixel whose colour is on
@@ -208,17 +206,13 @@ void SELPUT(uint WX, uint WY, const BITMAP* CE) {
   }
   WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(WX, WY)),
        SEGPTR(FPSEG(CE->px)), FPOFF(CE->px), static_cast<uint>(CE->x), static_cast<uint>(CE->y),
-       [&prot](uchar& d, uchar s) {
-         if (s && !prot[d]) d = s;
-       });
+       [&prot](uchar& d, uchar s) { d = s && !prot[d] ? s : d; });
 }
 
 // As SPUT; while REVERSE is set each row is mirrored within the same columns.
 void APUT(uint X, uint Y, const BITMAP* BM) {
   const uchar ofs = OFFSETPAL;
-  const auto op = [ofs](uchar& d, uchar s) {
-    if (s) d = static_cast<uchar>(s + ofs);
-  };
+  const auto op = [ofs](uchar& d, uchar s) { d = s ? static_cast<uchar>(s + ofs) : d; };
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
   const uchar* img = SEGPTR(FPSEG(BM->px));
   const uint w = static_cast<uint>(BM->x), h = static_cast<uint>(BM->y);
@@ -233,9 +227,7 @@ void APUT(uint X, uint Y, const BITMAP* BM) {
 void UPUT(uint X, uint Y, const BITMAP* BEMP, uchar OFSET) {
   WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(X, Y)),
        SEGPTR(FPSEG(BEMP->px)), FPOFF(BEMP->px), static_cast<uint>(BEMP->x),
-       static_cast<uint>(BEMP->y), [OFSET](uchar& d, uchar s) {
-         if (s) d = static_cast<uchar>(d + OFSET);
-       });
+       static_cast<uint>(BEMP->y), [OFSET](uchar& d, uchar s) { d = static_cast<uchar>(s ? d + OFSET : d); });
 }
 
 // ---------------------------------------------------------------- lines and fills

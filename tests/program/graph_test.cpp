@@ -98,10 +98,11 @@ TEST_F(GraphTest, PcxPaletteAtTheEndOfASegmentWrapsInsideIt) {
 
 TEST_F(GraphTest, SetPaletteSendsAll768BytesUnchangedAndGetPaletteReadsThemBack) {
   REQUIRE_VGA();
+  const bool bios = bios_video_ready();  // before the upload: a mode set may reload the DAC
   const FARP pal = palette(5);
   SETPALETTE(pal);
   EXPECT_EQ(dac(), bytes(pal));
-  if (!bios_video_ready()) GTEST_SKIP() << "reading the DAC back needs the BIOS video stand-in";
+  if (!bios) GTEST_SKIP() << "reading the DAC back needs the BIOS video stand-in";
   const FARP back = FARPTR(kScratchSeg, 0x2000);
   GETPALETTE(back);
   EXPECT_EQ(bytes(back), bytes(pal));

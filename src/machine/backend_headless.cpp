@@ -5,7 +5,8 @@
 // first every {Shot:} at its head is written from the screen as it stands,
 // then one key goes into the BIOS buffer.  The last screen shown in mode 13h
 // is kept, so that a program that went back to text mode when it ended still
-// leaves its last graphics frame for the final screenshot.
+// leaves its last graphics frame for the final screenshot; before any frame
+// of mode 13h has been shown there is nothing to write, and stderr says so.
 //
 // Headless, time is virtual: it starts at 0 and moves only when the program
 // waits (wait_until), and input is closed once the script is used up.  In
@@ -39,7 +40,7 @@ class ScriptedBackend final : public Backend {
   Input need_key(bool wait, const Screen& screen) override {
     keep(screen);
     while (!script_.empty() && script_.front().kind == KeyItem::Kind::kShot) {
-      shoot(script_.front().path, screen);
+      shoot(script_.front().path);
       script_.pop_front();
     }
     if (!script_.empty()) {
@@ -59,7 +60,7 @@ class ScriptedBackend final : public Backend {
 
   void finish(const Screen& screen) override {
     keep(screen);
-    if (final_) shoot(*final_, screen);
+    if (final_) shoot(*final_);
     if (window_) window_->finish(screen);
   }
 
@@ -71,12 +72,15 @@ class ScriptedBackend final : public Backend {
     have_last_ = true;
   }
 
-  // The last graphics frame (the screen itself in mode 13h, as keep() has
-  // just seen it), or, when none was ever shown, display memory as it stands.
-  void shoot(const std::string& path, const Screen& screen) {
+  // The last graphics frame: the screen itself in mode 13h (keep() has just
+  // seen it), the one before the switch in text mode.
+  void shoot(const std::string& path) {
+    if (!have_last_) {
+      std::fprintf(stderr, "teamedit: no 320 x 200 frame has been shown yet; %s not written\n", path.c_str());
+      return;
+    }
     std::string error;
-    if (!write_indexed_png(path, have_last_ ? last_pixels_ : screen.pixels, have_last_ ? last_dac_ : screen.dac,
-                           error)) {
+    if (!write_indexed_png(path, last_pixels_, last_dac_, error)) {
       std::fprintf(stderr, "teamedit: cannot write the screenshot %s\n", error.c_str());
     }
   }

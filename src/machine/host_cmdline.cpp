@@ -6,6 +6,7 @@
 // and everything after a lone "--", forms the DOS command tail in code page 437.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -43,6 +44,8 @@ std::optional<std::string> to_cp437(const std::string& arg, std::string& error) 
 }
 
 bool read_file(const std::string& path, std::string& text) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream s;

@@ -83,6 +83,7 @@ TEST(HostCommandLine, UsageErrors) {
       {"--keys={Nope}"},
       {"--keys=\xE2\x82\xAC"},
       {"--keys-file=/nonexistent/teamedit/keys"},
+      {"--keys-file=/"},
       {"--keys-file="},
       {"--screenshot="},
       {"--memory=641"},

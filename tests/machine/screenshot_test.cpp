@@ -150,6 +150,17 @@ TEST_F(Screenshot, FinalShotIsTheLastGraphicsFrameEvenAfterTextMode) {
   expect_png(shot, pixels.data(), dac.data());
 }
 
+TEST_F(Screenshot, NothingIsWrittenBeforeAGraphicsFrameWasShown) {
+  const fs::path shot = dir_ / "none.png";
+  machine::set_backend(machine::make_headless_backend(keys(("{Shot:" + shot.string() + "}").c_str()), shot.string()));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(machine::backend().need_key(true, machine::current_screen()), machine::Input::kClosed);
+  machine::backend().finish(machine::current_screen());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(fs::exists(shot));
+  EXPECT_NE(said.find("none.png"), std::string::npos) << said;
+}
+
 TEST(HeadlessBackend, TimeMovesOnlyWhenWaitedFor) {
   const auto backend = machine::make_headless_backend();
   machine::Backend& b = *backend;

@@ -1,0 +1,22 @@
+# Sourced by the other scripts: makes sure the Debian packages they need are
+# there. As root, missing packages are installed; otherwise they are named.
+build_packages="cmake ninja-build g++ pkg-config libpng-dev libsdl2-dev libsdl2-image-dev libgtest-dev libgmock-dev libbenchmark-dev"
+window_test_packages="xvfb xauth xdotool x11-apps"
+
+need_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing ${missing[*]}" >&2
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  else
+    echo "Missing Debian packages; install them with:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+}

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 class DosFiles : public MachineTest {
  protected:
+  DosFiles() { echo_ = &console_; }
   // A zero-terminated string in free memory.
   mem::farptr str(const std::string& s) {
     const mem::farptr p = mem::make_far(0x8000, next_);

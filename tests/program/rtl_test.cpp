@@ -13,6 +13,7 @@ namespace bios = machine::bios;
 
 class Rtl : public MachineTest {
  protected:
+  Rtl() { echo_ = &console_; }
   // A string in free memory (segment 8000h), zero-terminated.
   FARP str(const std::string& s) {
     const FARP p = FARPTR(0x8000, next_);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "machine/host.h"
+#include "support/archive_builder.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -26,20 +27,14 @@ const host::Program kProgram{
 
 class Startup : public MachineTest {
  protected:
+  Startup() { echo_ = &console_; }
   int run(const std::string& tail) {
     out_.str("");
     machine::set_backend(machine::make_headless_backend());
     return host::run_program(kProgram, {.root = dir_, .memory_kb = 640, .tail = tail, .echo = &out_});
   }
-  // The resource archive the build made; before there is one, a bare
-  // directory of 44 empty entries is all that the main sequence reads.
-  void add_archive() {
-    if (std::filesystem::exists(TEAMEDIT_ARCHIVE)) {
-      std::filesystem::copy_file(TEAMEDIT_ARCHIVE, file("action.mnu"));
-    } else {
-      write_file("action.mnu", std::vector<std::uint8_t>(352));
-    }
-  }
+  // A resource archive with everything the editor reads.
+  void add_archive() { write_file("action.mnu", archive_builder::valid_archive().bytes()); }
   // A Team.cfg that renames team 0 and gives it other ratings.
   std::vector<std::uint8_t> team_cfg() {
     std::vector<std::uint8_t> b(736, 0);

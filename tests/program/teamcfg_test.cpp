@@ -17,6 +17,7 @@ std::string cstr(FARP p) { return reinterpret_cast<const char*>(HOSTPTR(p)); }
 
 class TeamCfg : public MachineTest {
  protected:
+  TeamCfg() { echo_ = &console_; }
   // What SAVESKILLS should write for the table as it stands.
   static std::vector<std::uint8_t> expected_file() {
     std::vector<std::uint8_t> b;

@@ -1,8 +1,9 @@
 // A cold-started machine for tests of the program's procedures: an empty
 // start folder of its own, the program's block (PSP, stack, data segment) as
 // START leaves it and the rest of conventional memory free, the data segment
-// laid down from its load image, a headless backend, and the console's echo
-// kept for the test (console()).
+// laid down from its load image, and a headless backend.  The console's
+// echo goes to the host's standard output, or, for a fixture that sets
+// echo_ = &console_ in its constructor, to console().
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ class MachineTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     machine::memory::clear();
     machine::set_backend(machine::make_headless_backend());
-    machine::dos::reset({.root = dir_, .memory_top = memory_top_, .echo = &console_});
+    machine::dos::reset({.root = dir_, .memory_top = memory_top_, .echo = echo_});
     // The program's own block, so that DOSALLOC never hands out the data segment.
     std::uint16_t seg = 0, largest = 0;
     machine::dos::allocate(prog::ENDSWAP - prog::PSPSEG + 1, seg, largest);
@@ -76,4 +77,5 @@ class MachineTest : public ::testing::Test {
   std::filesystem::path dir_;
   std::uint16_t memory_top_ = 640 * 64;
   std::ostringstream console_;
+  std::ostream* echo_ = &std::cout;
 };

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 #include "machine/backend_sdl.h"
@@ -32,9 +33,10 @@ namespace {
 constexpr char kTitle[] = "Teamedit";
 // Room left on the desktop for the window's frame and title bar when the
 // default size is chosen.
-constexpr int kFrameW = 16;
+constexpr int kFrameW = 8;
 constexpr int kFrameH = 48;
 constexpr std::uint64_t kMs = 1'000'000;
+constexpr std::uint64_t kPollInterval = 4 * kMs;
 
 class SdlBackend final : public Backend {
  public:
@@ -65,6 +67,7 @@ class SdlBackend final : public Backend {
   bool closed_ = false;
   bool hidden_ = false;
   bool fullscreen_ = false;
+  std::uint64_t last_pump_ = 0;  // when events were last taken from SDL
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
@@ -72,23 +75,29 @@ bool SdlBackend::open(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+    error = std::string("SDL: ") + SDL_GetError();
     return false;
   }
   sdl_ = true;
+  // On X11 the window surface is the server's shared memory image, which
+  // shows a few changed rectangles for almost nothing.  SDL would otherwise
+  // put an OpenGL texture behind it whenever OpenGL is there (in software
+  // under Xvfb or without a GPU) and send the whole window every frame.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11")
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Rect desk{0, 0, 640, 480};
   if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
   const int scale = window::whole_scale(desk.w - kFrameW, desk.h - kFrameH);
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window::kStepW * scale,
                              window::kStepH * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) {
-    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    error = std::string("SDL: cannot open a window: ") + SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, window::kStepW, window::kStepH);
   SDL_StartTextInput();
   if (!fit_canvas()) {
-    error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
+    error = std::string("SDL: cannot draw into the window: ") + SDL_GetError();
     return false;
   }
   return true;
@@ -141,7 +150,9 @@ Input SdlBackend::need_key(bool wait, const Screen& screen) {
     const auto& rects = view_.update(screen);
     if (!hidden_) show(rects);
   }
-  bool typed = pump();
+  // A poll between two retrace waits finds the events already taken there;
+  // only a program that polls without waiting makes it ask SDL itself.
+  bool typed = wait || now_ns() - last_pump_ >= kPollInterval ? pump() : false;
   while (wait && !typed && !closed_ && bios::keys_buffered() == 0) {
     SDL_Event e;
     if (!SDL_WaitEvent(&e)) {
@@ -171,7 +182,9 @@ void SdlBackend::wait_until(std::uint64_t t) {
       continue;
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(left / kMs) - 1)) {
+    const bool got = SDL_WaitEventTimeout(&e, static_cast<int>(left / kMs) - 1);
+    last_pump_ = now_ns();
+    if (got) {
       handle(e);
       pump();
     }
@@ -179,6 +192,7 @@ void SdlBackend::wait_until(std::uint64_t t) {
 }
 
 bool SdlBackend::pump() {
+  last_pump_ = now_ns();
   bool typed = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) typed = handle(e) || typed;

@@ -278,7 +278,13 @@ void write_previews(const Assets& a, const fs::path& dir) {
   // The editor screen, a few passes apart, and with the name being edited.
   {
     const char* skills = "4352436";
-    png(dir / "editor.png", editor_screen(a, 4, 0, skills).visible(), a.palette, 3);
+    const Image full = editor_screen(a, 4, 0, skills).visible();
+    png(dir / "editor.png", full, a.palette, 3);
+    // The skill panel and a button, close up.
+    Image close(150, 80);
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 150; ++x) close.at(x, y) = y < 25 ? full.at(20 + x, 7 + y) : full.at(100 + x, 70 + y);
+    png(dir / "editor_close.png", close, a.palette, 6);
     Screen e = editor_screen(a, 13, 9, skills);
     name_field(e, t, kNames[13], 3);
     png(dir / "editor_name.png", e.visible(), a.palette, 3);

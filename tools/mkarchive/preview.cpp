@@ -201,12 +201,11 @@ Screen editor_screen(const Assets& a, int selected, int phase_in, const char* sk
   return s;
 }
 
-Image upscale_frame(const Image& img, int gap, std::uint8_t gapcolour, int cols, const std::vector<Image>& tiles) {
-  // Tiles of equal size in a grid.
+// Tiles of equal size in a grid, `gap` pixels of `gapcolour` between them.
+Image grid(int gap, std::uint8_t gapcolour, int cols, const std::vector<Image>& tiles) {
   const int tw = tiles[0].w, th = tiles[0].h;
   const int rows = (static_cast<int>(tiles.size()) + cols - 1) / cols;
   Image out(cols * (tw + gap) + gap, rows * (th + gap) + gap, gapcolour);
-  (void)img;
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const int ox = gap + static_cast<int>(i % cols) * (tw + gap), oy = gap + static_cast<int>(i / cols) * (th + gap);
     for (int y = 0; y < th; ++y)
@@ -245,7 +244,7 @@ void write_previews(const Assets& a, const fs::path& dir) {
         for (int x = 0; x < ft.cell_w; ++x) c.at(x, y) = ft.sheet.at(x, g * ft.cell_h + y);
       cells.push_back(c);
     }
-    png(dir / ("sheet_" + ft.name + ".png"), upscale_frame({}, 1, 0, 16, cells), a.palette, 5);
+    png(dir / ("sheet_" + ft.name + ".png"), grid(1, 0, 16, cells), a.palette, 5);
   }
 
   // Sample text on the colours it is drawn on.
@@ -262,6 +261,17 @@ void write_previews(const Assets& a, const fs::path& dir) {
     }
     png(dir / "text_font1.png", s.visible(), a.palette, 3);
   }
+  {
+    Screen s;
+    for (int y = 0; y < 200; ++y) s.hline(0, 319, y, y < 100 ? 144 : 40);
+    s.offset = 0;
+    for (int half = 0; half < 2; ++half) {
+      const int y = half * 100;
+      t.draw(s, F2, 4, y + 4, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r0123456789 '\xe1-\xa7+.\\: \x8e\x99\x9a\x8f\xa2");
+      t.draw(s, F3, 4, y + 32, "EUROPAMEISTERSCHAFT\rABCDEFGHIJKLMNOPQRS\rTUVWXYZ 0123456789\r&'\xa7-\xe1\x8e\x99\x9a");
+    }
+    png(dir / "text_font23.png", s.visible(), a.palette, 3);
+  }
 
   // The flags as the strip holds them, and on the editor's background.
   {
@@ -272,7 +282,9 @@ void write_previews(const Assets& a, const fs::path& dir) {
         for (int x = 0; x < kFlagW; ++x) c.at(x, y) = a.flags.strip.at(x, f * kFlagH + y);
       flags.push_back(c);
     }
-    png(dir / "flags.png", upscale_frame({}, 4, 146, 4, flags), a.palette, 5);
+    png(dir / "flags.png", grid(4, 146, 4, flags), a.palette, 5);
+    // The flags with arms and emblems, close up.
+    png(dir / "flags_close.png", grid(2, 146, 2, {flags[1], flags[5], flags[8], flags[13]}), a.palette, 10);
   }
 
   // The editor screen, a few passes apart, and with the name being edited.
@@ -296,7 +308,7 @@ void write_previews(const Assets& a, const fs::path& dir) {
         for (int x = 0; x < 60; ++x) crop.at(x, y) = s.at(x, 30 + y);
       phases.push_back(crop);
     }
-    png(dir / "frame_phases.png", upscale_frame({}, 2, 0, 6, phases), a.palette, 4);
+    png(dir / "frame_phases.png", grid(2, 0, 6, phases), a.palette, 4);
   }
 
   // The message box over each picture, greyed as the widget greys it.

@@ -162,7 +162,7 @@ void name_field(Screen& s, const Text& t, const std::string& name, int cursor_ch
   s.hline(x1, x2, y2, 34);
   s.vline(x2, y1, y2, 34);
   // The name editor's field position as the editor gives it.
-  const int x = 40, y = 175;
+  const int x = 36, y = 174;
   s.offset = 0;
   t.draw(s, F1, x, y, name);
   const int e = t.extent(F1, name.substr(0, cursor_chars));
@@ -300,6 +300,10 @@ void write_previews(const Assets& a, const fs::path& dir) {
     Screen e = editor_screen(a, 13, 9, skills);
     name_field(e, t, kNames[13], 3);
     png(dir / "editor_name.png", e.visible(), a.palette, 3);
+    Image field(140, 30);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 140; ++x) field.at(x, y) = e.at(20 + x, 165 + y);
+    png(dir / "editor_name_close.png", field, a.palette, 6);
     std::vector<Image> phases;
     for (int m = 0; m < 16; m += 3) {
       Screen s = editor_screen(a, 0, m, skills);

@@ -1,9 +1,9 @@
 // The resource archive that the build made from assets/: its directory, the
 // raw palette, every picture read back by an independent PCX decoder
 // (SDL_image) and by the program's own DECOMPRESS, the fonts measured the
-// way the loader trims them, the palette plan the screens rely on, and the
-// archive tool itself (the same bytes on every run, loud failures on broken
-// sources).
+// way the loader trims them and loaded by the program itself, the palette
+// plan the screens rely on, and the archive tool (the same bytes on every
+// run, loud failures on broken sources).
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "support/machine_fixture.h"
+#include "support/archive_fixture.h"
 #include "support/run_teamedit.h"
 
 namespace {
@@ -292,6 +292,40 @@ TEST(ArchiveFonts, SkillLabelsFitBetweenLabelColumnAndBars) {
                             "Schu\xe1st\x84rke", "Kopfballst\x84rke"})
     EXPECT_LE(s.extent(label), 77) << label;
   EXPECT_EQ(s.extent(" "), 4);
+}
+
+// The program's own loader over the archive: every character its tables
+// give a glyph has visible pixels, and its skill labels fit their column.
+class ArchiveInProgram : public ArchiveTest {};
+
+TEST_F(ArchiveInProgram, LoaderFindsAGlyphForEveryTableEntryAndTheLabelsFit) {
+  write_file("action.mnu", built().file);
+  prog::BIGFILE = prog::OPENFILE(prog::LIT("action.mnu"), 0);
+  ASSERT_NE(prog::BIGFILE, 0);
+  prog::FGET(prog::BIGFILE, prog::FP(prog::FILETAB), 352);
+  prog::INITMEMORY();
+  for (prog::FARP fp : {prog::FONT1, prog::FONT2, prog::FONT3}) {
+    const prog::FONT& f = *reinterpret_cast<const prog::FONT*>(prog::HOSTPTR(fp));
+    const auto* table = prog::HOSTPTR(f.tabchar);
+    const auto* glyphs = reinterpret_cast<const prog::BITMAP*>(prog::HOSTPTR(f.font));
+    for (int c = 0; c < 256; ++c) {
+      if (table[c] == 10) continue;
+      const prog::BITMAP& g = glyphs[table[c]];
+      const std::uint8_t* px = prog::HOSTPTR(g.px);
+      EXPECT_TRUE(std::any_of(px, px + g.x * g.y, [](std::uint8_t v) { return v != 0; }))
+          << "cell " << f.x << " x " << f.y << ": character " << std::hex << c << "h draws nothing";
+    }
+  }
+  prog::SETFONT(prog::FONT1);
+  for (prog::FARP label : prog::GESCHWIND) EXPECT_LE(prog::GETTEXTEXTENT(label), 77) << prog::HOSTPTR(label);
+}
+
+TEST(ArchiveRunWithIt, EditorStartsAndEnds) {
+  TempDir dir;
+  dir.add_archive();
+  const RunResult r = run_teamedit(dir.path(), {"--video=headless", "--keys={Esc}", "xy"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("Fatal error:"), std::string::npos) << r.output;
 }
 
 // ------------------------------------------------------------------ the palette plan

@@ -119,6 +119,7 @@ Flags load_flags(const fs::path& file) {
       for (std::size_t i = 2; i < t.size(); ++i) {
         const auto colon = t[i].find(':');
         const double w = colon == std::string::npos ? 1.0 : src.number(t[i].substr(colon + 1));
+        if (w <= 0) src.fail("a stripe's weight is above 0");
         parts.push_back({colour(t[i].substr(0, colon)), w});
         total += w;
       }
@@ -219,7 +220,6 @@ Flags load_flags(const fs::path& file) {
   out.strip = Image(kFlagW, kFlagH * kFlagCount, 0);
   for (int f = 0; f < kFlagCount; ++f) {
     const FlagDef& d = defs[f];
-    out.names.push_back(d.name);
     if (d.shapes.empty()) throw SourceError(file.string() + ": flag " + d.name + " has no shapes");
     for (int y = 0; y < kFlagH; ++y)
       for (int x = 0; x < kFlagW; ++x) {

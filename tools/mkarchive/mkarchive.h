@@ -88,8 +88,7 @@ Font load_font(const fs::path& file);
 // ---------------------------------------------------------------- flags
 inline constexpr int kFlagW = 42, kFlagH = 24, kFlagCount = 16;
 struct Flags {
-  std::vector<std::string> names;  // in strip order
-  Image strip;                     // 42 x 384
+  Image strip;  // 42 x 384, the flags in the team order
 };
 Flags load_flags(const fs::path& file);
 

@@ -85,6 +85,7 @@ struct TEAMEDIT_DATA {
   sint CRTTEAM;
   sint CRTSKILL;
   BITMAP BK;  // the name editor's saved background
+  char NAMEBUF[41];  // the selected name as drawn and edited: its 40 bytes and a zero
 };
 struct EMEMORY_DATA {
   sint BIGFILE;
@@ -183,6 +184,7 @@ inline auto& EVENT = DG.te.EVENT;
 inline auto& CRTTEAM = DG.te.CRTTEAM;
 inline auto& CRTSKILL = DG.te.CRTSKILL;
 inline auto& BK = DG.te.BK;
+inline auto& NAMEBUF = DG.te.NAMEBUF;
 
 inline auto& BIGFILE = DG.em.BIGFILE;
 inline auto& FILETAB = DG.em.FILETAB;

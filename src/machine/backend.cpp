@@ -1,5 +1,11 @@
-// The backend the machine presents to.
+// The backend the machine presents to, and the screen as it stands.
 #include "machine/backend.h"
+
+#include <cassert>
+
+#include "machine/bios.h"
+#include "machine/memory.h"
+#include "machine/vga.h"
 
 namespace machine {
 
@@ -8,8 +14,22 @@ std::unique_ptr<Backend> g_backend;
 }
 
 void set_backend(std::unique_ptr<Backend> b) { g_backend = std::move(b); }
-Backend& backend() { return *g_backend; }
+Backend& backend() {
+  assert(g_backend && "the host installs a backend before the machine runs");
+  return *g_backend;
+}
 bool has_backend() { return g_backend != nullptr; }
-Screen current_screen() { return {}; }
+
+Screen current_screen() {
+  return {
+      .mode = bios::video_mode(),
+      .pixels = memory::segment(vga::kDisplaySegment),
+      .text = memory::segment(vga::kTextSegment),
+      .font = memory::host(bios::kRomFont),
+      .dac = vga::dac().data(),
+      .cursor_x = bios::cursor_column(),
+      .cursor_y = bios::cursor_row(),
+  };
+}
 
 }  // namespace machine

@@ -1,25 +1,109 @@
-// The headless backend.
+// The headless backend, and the key script that --keys and --screenshot put
+// in front of any backend.
+//
+// The script is worked off whenever the program finds the keyboard empty:
+// first every {Shot:} at its head is written from the screen as it stands,
+// then one key goes into the BIOS buffer.  The last screen shown in mode 13h
+// is kept, so that a program that went back to text mode when it ended still
+// leaves its last graphics frame for the final screenshot; before any frame
+// of mode 13h has been shown there is nothing to write, and stderr says so.
+//
+// Headless, time is virtual: it starts at 0 and moves only when the program
+// waits (wait_until), and input is closed once the script is used up.  In
+// front of a window, the window keeps the clock and, after the script, the keys.
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
 #include "machine/backend_headless.h"
+#include "machine/bios.h"
+#include "machine/screenshot.h"
 
 namespace machine {
 
 namespace {
-class Stub final : public Backend {
+
+constexpr std::size_t kPixels = 320 * 200;
+constexpr std::size_t kDacBytes = 768;
+
+class ScriptedBackend final : public Backend {
  public:
-  void present(const Screen&) override {}
-  Input need_key(bool, const Screen&) override { return Input::kClosed; }
-  std::uint64_t now_ns() override { return now_; }
+  ScriptedBackend(std::unique_ptr<Backend> window, std::vector<KeyItem> keys,
+                  std::optional<std::string> final_screenshot)
+      : window_(std::move(window)), script_(keys.begin(), keys.end()), final_(std::move(final_screenshot)) {}
+
+  void present(const Screen& screen) override {
+    keep(screen);
+    if (window_) window_->present(screen);
+  }
+
+  Input need_key(bool wait, const Screen& screen) override {
+    keep(screen);
+    while (!script_.empty() && script_.front().kind == KeyItem::Kind::kShot) {
+      shoot(script_.front().path);
+      script_.pop_front();
+    }
+    if (!script_.empty()) {
+      // Asked only when the buffer is empty, so the key fits.
+      if (bios::push_key(script_.front().scan, script_.front().character)) script_.pop_front();
+      return Input::kReady;
+    }
+    return window_ ? window_->need_key(wait, screen) : Input::kClosed;
+  }
+
+  std::uint64_t now_ns() override { return window_ ? window_->now_ns() : now_; }
+
   void wait_until(std::uint64_t t) override {
-    if (t > now_) now_ = t;
+    if (window_) window_->wait_until(t);
+    else if (t > now_) now_ = t;
+  }
+
+  void finish(const Screen& screen) override {
+    keep(screen);
+    if (final_) shoot(*final_);
+    if (window_) window_->finish(screen);
   }
 
  private:
+  void keep(const Screen& screen) {
+    if (screen.mode != bios::kVgaMode) return;
+    std::memcpy(last_pixels_, screen.pixels, kPixels);
+    std::memcpy(last_dac_, screen.dac, kDacBytes);
+    have_last_ = true;
+  }
+
+  // The last graphics frame: the screen itself in mode 13h (keep() has just
+  // seen it), the one before the switch in text mode.
+  void shoot(const std::string& path) {
+    if (!have_last_) {
+      std::fprintf(stderr, "teamedit: no 320 x 200 frame has been shown yet; %s not written\n", path.c_str());
+      return;
+    }
+    std::string error;
+    if (!write_indexed_png(path, last_pixels_, last_dac_, error)) {
+      std::fprintf(stderr, "teamedit: cannot write the screenshot %s\n", error.c_str());
+    }
+  }
+
+  std::unique_ptr<Backend> window_;
+  std::deque<KeyItem> script_;
+  std::optional<std::string> final_;
   std::uint64_t now_ = 0;
+  bool have_last_ = false;
+  std::uint8_t last_pixels_[kPixels];
+  std::uint8_t last_dac_[kDacBytes];
 };
+
 }  // namespace
 
-std::unique_ptr<Backend> make_headless_backend(std::vector<KeyItem>, std::optional<std::string>) {
-  return std::make_unique<Stub>();
+std::unique_ptr<Backend> make_headless_backend(std::vector<KeyItem> keys,
+                                               std::optional<std::string> final_screenshot) {
+  return std::make_unique<ScriptedBackend>(nullptr, std::move(keys), std::move(final_screenshot));
+}
+
+std::unique_ptr<Backend> add_key_script(std::unique_ptr<Backend> window, std::vector<KeyItem> keys,
+                                        std::optional<std::string> final_screenshot) {
+  return std::make_unique<ScriptedBackend>(std::move(window), std::move(keys), std::move(final_screenshot));
 }
 
 }  // namespace machine

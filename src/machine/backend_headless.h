@@ -19,4 +19,9 @@ class HeadlessBackend;
 std::unique_ptr<Backend> make_headless_backend(std::vector<KeyItem> keys = {},
                                                std::optional<std::string> final_screenshot = {});
 
+// The same key script and final screenshot in front of a window: the typed
+// keys come first, then the window's own; the window keeps the clock.
+std::unique_ptr<Backend> add_key_script(std::unique_ptr<Backend> window, std::vector<KeyItem> keys,
+                                        std::optional<std::string> final_screenshot);
+
 }  // namespace machine

@@ -17,6 +17,9 @@ void set_video_mode(std::uint8_t mode);            // 00h
 std::uint8_t video_mode();
 void teletype(std::uint8_t ch);                    // 0Eh: at the cursor, in the mode's own way
 void read_dac_block(std::uint16_t first, std::uint16_t count, farptr dest);  // 10h/17h: 6-bit r, g, b
+// The teletype cursor, in the character grid of the mode (80 x 25 text, 40 x 25 in mode 13h).
+int cursor_column();
+int cursor_row();
 // The 8 x 8 character shapes of codes 0..127 in the ROM at F000:FA6E.
 inline constexpr farptr kRomFont = memory::make_far(0xF000, 0xFA6E);
 

@@ -1,9 +1,38 @@
 // BIOS clock tick (interrupt 1Ah) and the BIOS cold start.
+//
+// The tick counter runs at 1573040 ticks a day (about 18.2065 Hz) from the
+// backend's clock, counted from the last cold start and wrapping at midnight.
+#include "machine/backend.h"
 #include "machine/bios.h"
+#include "machine/bios_detail.h"
+#include "machine/memory.h"
 
 namespace machine::bios {
 
-std::uint32_t tick_count() { return 0; }
-void reset() {}
+namespace {
+
+constexpr std::uint64_t kTicksPerDay = 1'573'040;
+constexpr std::uint64_t kNsPerDay = 86'400ull * 1'000'000'000ull;
+
+std::uint64_t g_boot_ns = 0;
+
+std::uint64_t clock_ns() { return has_backend() ? backend().now_ns() : 0; }
+
+}  // namespace
+
+std::uint32_t tick_count() {
+  const std::uint64_t elapsed = clock_ns() - g_boot_ns;
+  // The tick count wraps at midnight; the product needs more than 64 bits.
+  const std::uint64_t in_day = elapsed % kNsPerDay;
+  const unsigned __int128 ticks = static_cast<unsigned __int128>(in_day) * kTicksPerDay / kNsPerDay;
+  return static_cast<std::uint32_t>(ticks);
+}
+
+void reset() {
+  g_boot_ns = clock_ns();
+  detail::reset_keyboard();
+  detail::install_rom_font();
+  set_video_mode(kTextMode);
+}
 
 }  // namespace machine::bios

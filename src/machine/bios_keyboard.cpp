@@ -1,11 +1,80 @@
 // BIOS keyboard (interrupt 16h) and its 16-entry buffer.
+//
+// The buffer is a ring of BIOS key entries, scan code in the high byte and
+// character in the low byte.  The host fills it (push_key); the program takes
+// from it through 16h/00h and tests it through 16h/01h, and DOS 07h/0Bh sit
+// on top of those two.  When the program finds the buffer empty the backend
+// is asked for input; a backend that can never deliver a key again (typed
+// keys used up, window closed) makes the program shut down.
+#include <array>
+
+#include "machine/backend.h"
 #include "machine/bios.h"
+#include "machine/host.h"
 
 namespace machine::bios {
 
-std::uint16_t read_key() { return 0; }
-bool key_waiting(std::uint16_t*) { return false; }
-bool push_key(std::uint8_t, std::uint8_t) { return false; }
-int keys_buffered() { return 0; }
+namespace {
+
+// What 16h/00h answers while the program is already shutting down and no
+// key can come: Esc, the key that backs out of every wait.
+constexpr std::uint16_t kEscEntry = 0x011B;
+
+struct Buffer {
+  std::array<std::uint16_t, kBufferSize> entries{};
+  int head = 0;  // the oldest entry
+  int count = 0;
+
+  bool empty() const { return count == 0; }
+  std::uint16_t front() const { return entries[head]; }
+  void pop() {
+    head = (head + 1) % kBufferSize;
+    --count;
+  }
+  bool push(std::uint16_t e) {
+    if (count == kBufferSize) return false;
+    entries[(head + count) % kBufferSize] = e;
+    ++count;
+    return true;
+  }
+};
+
+Buffer g_buffer;
+
+}  // namespace
+
+namespace detail {
+void reset_keyboard() { g_buffer = Buffer{}; }
+}  // namespace detail
+
+std::uint16_t read_key() {
+  while (g_buffer.empty()) {
+    if (backend().need_key(true, current_screen()) == Input::kClosed) {
+      host::input_closed();  // the first call runs the program's shutdown and does not return
+      return kEscEntry;      // already shutting down: let every further wait pass
+    }
+  }
+  const std::uint16_t e = g_buffer.front();
+  g_buffer.pop();
+  return e;
+}
+
+bool key_waiting(std::uint16_t* key) {
+  if (g_buffer.empty()) {
+    if (backend().need_key(false, current_screen()) == Input::kClosed) {
+      host::input_closed();
+      return false;
+    }
+    if (g_buffer.empty()) return false;
+  }
+  if (key) *key = g_buffer.front();
+  return true;
+}
+
+bool push_key(std::uint8_t scan, std::uint8_t character) {
+  return g_buffer.push(static_cast<std::uint16_t>(scan << 8 | character));
+}
+
+int keys_buffered() { return g_buffer.count; }
 
 }  // namespace machine::bios

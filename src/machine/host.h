@@ -20,6 +20,7 @@ struct Options {
   std::optional<std::string> screenshot;  // --screenshot=FILE.png, written at the end
   unsigned memory_kb = 640;           // --memory=KB: top of conventional memory
   std::vector<std::string> args;      // the DOS command tail's words
+  bool help = false;                  // --help: print the usage text, run nothing
 };
 
 // Parses argv; on a usage error returns nullopt and sets `error` to one line.

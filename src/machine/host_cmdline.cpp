@@ -1,14 +1,237 @@
 // teamedit's host command line and main().
+//
+//   teamedit [host options] [--] [args...]
+//
+// Host options begin with "--" and never reach the program; everything else,
+// and everything after a lone "--", forms the DOS command tail in code page 437.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "machine/backend.h"
+#include "machine/backend_headless.h"
 #include "machine/host.h"
+#include "machine/keys.h"
+#ifdef TEAMEDIT_HAVE_SDL
+#include "machine/backend_sdl.h"
+#endif
 
 namespace machine::host {
 
-std::optional<Options> parse_command_line(int, const char* const*, std::string& error) {
-  error = "not yet built";
-  return std::nullopt;
+namespace {
+
+constexpr std::size_t kMaxTail = 126;  // the PSP holds a length byte, up to 126 characters and a CR
+constexpr unsigned kMaxMemoryKb = 640;
+
+constexpr const char* kUsageLine = "usage: teamedit [host options] [--] [args...]   (teamedit --help for more)";
+
+// An argument's text in code page 437, or nullopt and `error`.
+std::optional<std::string> to_cp437(const std::string& arg, std::string& error) {
+  const std::optional<std::string> word = utf8_to_cp437(arg);
+  if (!word) {
+    error = "the argument \"" + arg + "\" holds a character that is not in code page 437";
+    return std::nullopt;
+  }
+  for (char c : *word) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      error = "the argument \"" + arg + "\" holds a control character";
+      return std::nullopt;
+    }
+  }
+  return word;
 }
-std::string usage() { return {}; }
-std::string command_tail(const std::vector<std::string>&) { return {}; }
-int main_entry(int, const char* const*, const Program&) { return 2; }
+
+bool read_file(const std::string& path, std::string& text) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) return false;
+  text = s.str();
+  return true;
+}
+
+bool parse_memory(const std::string& value, unsigned& kb) {
+  if (value.empty() || value.size() > 4) return false;
+  unsigned n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (n == 0 || n > kMaxMemoryKb) return false;
+  kb = n;
+  return true;
+}
+
+std::string default_video() {
+#ifdef TEAMEDIT_HAVE_SDL
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return "sdl";
+#endif
+  return "headless";
+}
+
+}  // namespace
+
+std::optional<Options> parse_command_line(int argc, const char* const* argv, std::string& error) {
+  Options o;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (options_end || arg.rfind("--", 0) != 0) {
+      const std::optional<std::string> word = to_cp437(arg, error);
+      if (!word) return std::nullopt;
+      o.args.push_back(*word);
+      continue;
+    }
+    if (arg == "--") {
+      options_end = true;
+      continue;
+    }
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const bool has_value = eq != std::string::npos;
+    const std::string value = has_value ? arg.substr(eq + 1) : std::string();
+    const bool takes_value = name == "--video" || name == "--keys" || name == "--keys-file" ||
+                             name == "--screenshot" || name == "--memory";
+    if (name == "--help") {
+      if (has_value) {
+        error = "--help takes no value";
+        return std::nullopt;
+      }
+      o.help = true;
+      continue;
+    }
+    if (!takes_value) {
+      error = "unknown option " + name;
+      return std::nullopt;
+    }
+    if (!has_value) {
+      error = name + " needs a value: " + name + "=...";
+      return std::nullopt;
+    }
+    if (name == "--video") {
+      if (value != "headless" && value != "sdl") {
+        error = "--video must be headless or sdl, not \"" + value + "\"";
+        return std::nullopt;
+      }
+      o.video = value;
+    } else if (name == "--keys" || name == "--keys-file") {
+      std::string text = value;
+      if (name == "--keys-file" && (value.empty() || !read_file(value, text))) {
+        error = "cannot read the keys file \"" + value + "\"";
+        return std::nullopt;
+      }
+      std::string why;
+      if (!parse_keys(text, why)) {
+        error = name + ": " + why;
+        return std::nullopt;
+      }
+      o.keys = o.keys.value_or("") + text;
+    } else if (name == "--screenshot") {
+      if (value.empty()) {
+        error = "--screenshot needs a file name: --screenshot=FILE.png";
+        return std::nullopt;
+      }
+      o.screenshot = value;
+    } else if (!parse_memory(value, o.memory_kb)) {
+      error = "--memory must be a number of KB from 1 to 640, not \"" + value + "\"";
+      return std::nullopt;
+    }
+  }
+  const std::size_t tail = command_tail(o.args).size();
+  if (tail > kMaxTail) {
+    error = "the arguments make a command tail of " + std::to_string(tail) + " characters; DOS takes at most " +
+            std::to_string(kMaxTail);
+    return std::nullopt;
+  }
+  return o;
+}
+
+std::string usage() {
+  return "usage: teamedit [host options] [--] [args...]\n"
+         "\n"
+         "Runs the team editor.  The args form its DOS command tail: a blank, then the\n"
+         "args joined by blanks (a tail of 3 or more characters keeps the built-in teams\n"
+         "and does not read Team.cfg).  A lone -- ends the host options.\n"
+         "\n"
+         "host options:\n"
+         "  --video=headless|sdl   no window, or an SDL window (default: sdl when the build\n"
+         "                         has it and a display is available, else headless)\n"
+         "  --keys=TEXT            keys to type, one each time the program finds the\n"
+         "                         keyboard empty; when they are used up, headless, the\n"
+         "                         program ends through its normal way out\n"
+         "  --keys-file=FILE       the same, read from FILE (may be given with --keys;\n"
+         "                         the keys are typed in the order given)\n"
+         "  --screenshot=FILE.png  at the end, write the last 320 x 200 frame shown as an\n"
+         "                         8-bit indexed PNG with the display's palette\n"
+         "  --memory=KB            top of conventional memory, 1 to 640 (default 640)\n"
+         "  --help                 this text\n"
+         "\n"
+         "key notation: characters as UTF-8, typed in code page 437 (\"\xC3\xA4\" is 84h,\n"
+         "  \"\xC3\x9F\" E1h); named keys in braces: {Enter} {Esc} {Tab} {Backspace} {Up} {Down}\n"
+         "  {Left} {Right} {Home} {End} {Ins} {Del} {F1} .. {F12}; {{ types a brace;\n"
+         "  {Shot:FILE.png} writes a screenshot when the keys before it have been taken;\n"
+         "  line breaks type nothing.\n"
+         "\n"
+         "exit status: 0 normal end, 1 after a fatal error, 2 bad host command line or\n"
+         "  no display.\n";
+}
+
+std::string command_tail(const std::vector<std::string>& args) {
+  std::string tail;
+  for (const std::string& a : args) tail += " " + a;
+  return tail;
+}
+
+int main_entry(int argc, const char* const* argv, const Program& program) {
+  std::string error;
+  const std::optional<Options> options = parse_command_line(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "teamedit: %s\n%s\n", error.c_str(), kUsageLine);
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(usage().c_str(), stdout);
+    return 0;
+  }
+  std::vector<KeyItem> keys;
+  if (options->keys) keys = *parse_keys(*options->keys, error);  // checked while parsing
+
+  const std::string video = options->video.empty() ? default_video() : options->video;
+  if (video == "sdl") {
+#ifdef TEAMEDIT_HAVE_SDL
+    std::unique_ptr<Backend> window = open_sdl_backend(error);
+    if (!window) {
+      std::fprintf(stderr, "teamedit: no display could be opened (%s); use --video=headless to run without a window\n",
+                   error.c_str());
+      return 2;
+    }
+    set_backend(add_key_script(std::move(window), std::move(keys), options->screenshot));
+#else
+    std::fprintf(stderr, "teamedit: no display could be opened (this build has no window support); "
+                         "use --video=headless to run without a window\n");
+    return 2;
+#endif
+  } else {
+    set_backend(make_headless_backend(std::move(keys), options->screenshot));
+  }
+
+  RunConfig config;
+  config.memory_kb = options->memory_kb;
+  config.tail = command_tail(options->args);
+  const int status = run_program(program, config);
+  backend().finish(current_screen());
+  set_backend(nullptr);
+  std::fflush(stdout);
+  return status;
+}
 
 }  // namespace machine::host

@@ -29,5 +29,7 @@ std::optional<std::vector<KeyItem>> parse_keys(std::string_view text, std::strin
 char32_t cp437_to_unicode(std::uint8_t c);
 std::optional<std::uint8_t> unicode_to_cp437(char32_t u);
 std::string cp437_to_utf8(std::string_view bytes);
+// nullopt for malformed UTF-8 or a character outside code page 437.
+std::optional<std::string> utf8_to_cp437(std::string_view text);
 
 }  // namespace machine

@@ -1,113 +1,236 @@
 // BUTTON: colour-cycling frames and fades, and the button family.
+//
+// The colour cycle: four palette indices (MOVCOL) of four phases each, a
+// 16-pixel pattern along every line; the phase at a line's first pixel is
+// MOVBEGIN and steps by SENS from pixel to pixel.  RECTMOV moves MOVBEGIN on
+// by 3 per outline, so an outline drawn once a frame runs clockwise.
+//
+// Buttons are pictures only: a body (tinted by a palette shift over what
+// lies beneath, or grey through GRAYMAP, or two solid halves), a frame
+// whose colours change sides when pressed, and a caption in the current
+// font.  They draw into BUFECRAN without clipping and leave COLOR and
+// OFFSETPAL as they last set them.
+#include <cstring>
+
 #include "program/common.h"
 
 namespace prog {
 
-// ---- BUTTON_IMAGE: not yet built
+namespace {
+
+constexpr int ROWBYTES = 320;
+
+// Offset of pixel (x, y) from the start of the frame buffer, modulo 64 KiB.
+inline uint PIXOFS(int x, int y) { return static_cast<uint>(FPOFF(BUFECRAN) + y * ROWBYTES + x); }
+
+// One line of the colour cycle over the pixels at offsets o, o + step, ...
+void CYCLE(uint o, uint step, int n) {
+  uchar* fb = SEGPTR(FPSEG(BUFECRAN));
+  int phase = MOVBEGIN & 15;
+  const int sens = SENS;
+  for (int i = 0; i < n; ++i) {
+    fb[o] = static_cast<uchar>(MOVCOL[phase / 4]);
+    phase = (phase + sens + 16) & 15;
+    o = static_cast<uint>(o + step);
+  }
+}
+
+}  // namespace
+
+// The load image: phase 0, no step, the colours 48, 64, 80 and 96; no grey
+// map yet and grey button frames in colour 0.
 void BUTTON_IMAGE() {
+  MOVBEGIN = 0;
+  SENS = 0;
+  const schar cols[5] = {0x30, 0x40, 0x50, 0x60, 0};
+  std::memcpy(MOVCOL, cols, sizeof cols);
+  std::memset(GRAYMAP, 0, sizeof GRAYMAP);
+  SHADOWUP = 0;
+  SHADOWDOWN = 0;
 }
 
-// ---- LVERTMOV: not yet built
+// ---------------------------------------------------------------- colour cycle and fades
+
 void LVERTMOV(sint x, sint y1, sint y2) {
-  (void)x;
-  (void)y1;
-  (void)y2;
+  if (y2 < y1) return;
+  CYCLE(PIXOFS(x, y1), static_cast<uint>(ROWBYTES), y2 - y1 + 1);
 }
 
-// ---- LHORIZMOV: not yet built
 void LHORIZMOV(sint x1, sint x2, sint y) {
-  (void)x1;
-  (void)x2;
-  (void)y;
+  if (x2 < x1) return;
+  CYCLE(PIXOFS(x1, y), 1, x2 - x1 + 1);
 }
 
-// ---- RECTMOV: not yet built
+// The outline in the cycle: the left and bottom sides with the phase
+// rising, the right and top sides with it falling; then the next phase.
 void RECTMOV(sint x1, sint y1, sint x2, sint y2) {
-  (void)x1;
-  (void)y1;
-  (void)x2;
-  (void)y2;
+  SENS = 1;
+  LVERTMOV(x1, y1, y2);
+  LHORIZMOV(x1, x2, y2);
+  SENS = -1;
+  LVERTMOV(x2, y1, y2);
+  LHORIZMOV(x1, x2, y1);
+  MOVBEGIN = static_cast<sint>((MOVBEGIN + 3) & 15);
 }
 
-// ---- FADINGRECT: not yet built
+// Rows y1 to y2, from x1 to x2, in colours stepping from col1 towards col2
+// without a division in the row loop: ct whole steps per row and a
+// remainder rs carried in f.  A rising fade ends on col2 + 1.  A single
+// row (y2 = y1) has no steps to spread and is drawn in col1.
 void FADINGRECT(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2) {
-  (void)x1;
-  (void)y1;
-  (void)x2;
-  (void)y2;
-  (void)col1;
-  (void)col2;
+  const int dy = y2 - y1;
+  COLOR = col1;
+  if (dy == 0) {
+    LINEHORIZ(static_cast<uint>(x1), static_cast<uint>(x2), static_cast<uint>(y1));
+    return;
+  }
+  const int p = col2 > col1 ? 1 : -1;
+  const int d = (col2 + 1) - col1;
+  const int ct = d / dy;
+  const int rs = d % dy;
+  int f = 0;
+  for (int i = y1; i <= y2; ++i) {
+    LINEHORIZ(static_cast<uint>(x1), static_cast<uint>(x2), static_cast<uint>(i));
+    COLOR = static_cast<uchar>(COLOR + ct);
+    f += rs;
+    if (p == 1 && f >= dy) {
+      COLOR = static_cast<uchar>(COLOR + 1);
+      f -= dy;
+    }
+    if (p == -1 && f <= dy) {
+      COLOR = static_cast<uchar>(COLOR - 1);
+      f += dy;
+    }
+  }
 }
 
-// ---- BUILDGRAYMAP: not yet built
+// ---------------------------------------------------------------- grey bodies
+
+// graymap[i] = lightgray + (darkgray - lightgray) * (r + g + b) / 192 for
+// the entries firstcol to lastcol: black gives lightgray, full white comes
+// within one step of darkgray.
 void BUILDGRAYMAP(FARP p, FARP graymap, sint lightgray, sint darkgray, sint firstcol, sint lastcol) {
-  (void)p;
-  (void)graymap;
-  (void)lightgray;
-  (void)darkgray;
-  (void)firstcol;
-  (void)lastcol;
+  const uchar* pal = SEGPTR(FPSEG(p));
+  uchar* map = SEGPTR(FPSEG(graymap));
+  const slong ng = slong{darkgray} - lightgray;
+  for (int i = firstcol; i <= lastcol; ++i) {
+    const uint e = static_cast<uint>(FPOFF(p) + 3 * i);
+    const slong s = pal[e] + pal[static_cast<uint>(e + 1)] + pal[static_cast<uint>(e + 2)];
+    map[static_cast<uint>(FPOFF(graymap) + i)] = static_cast<uchar>(lightgray + ng * s / 192);
+  }
 }
 
-// ---- GRAYRECT: not yet built
+// Every body pixel becomes its grey, OFFSETPAL further on.
 void GRAYRECT(sint x1, sint y1, sint x2, sint y2) {
-  (void)x1;
-  (void)y1;
-  (void)x2;
-  (void)y2;
+  if (x2 <= x1 || y2 <= y1) return;
+  uchar tab[256];
+  for (int v = 0; v < 256; ++v) tab[v] = static_cast<uchar>(GRAYMAP[v] + OFFSETPAL);
+  uchar* fb = SEGPTR(FPSEG(BUFECRAN));
+  const int w = x2 - x1;
+  for (int y = y1; y < y2; ++y) {
+    uint o = PIXOFS(x1, y);
+    if (o + w <= 0x10000) {
+      uchar* d = fb + o;
+      for (int i = 0; i < w; ++i) d[i] = tab[d[i]];
+    } else {
+      for (int i = 0; i < w; ++i, ++o) fb[o] = tab[fb[o]];
+    }
+  }
 }
 
-// ---- GRAYBUTTON: not yet built
+// The frame of a button: `lt` on the left and top sides, `rb` on the right
+// and bottom ones.
+static void FRAME(sint x1, sint y1, sint x2, sint y2, uchar lt, uchar rb) {
+  COLOR = lt;
+  LINEVERT(static_cast<uint>(x1), static_cast<uint>(y1), static_cast<uint>(y2));
+  LINEHORIZ(static_cast<uint>(x1), static_cast<uint>(x2), static_cast<uint>(y1));
+  COLOR = rb;
+  LINEVERT(static_cast<uint>(x2), static_cast<uint>(y2), static_cast<uint>(y1));
+  LINEHORIZ(static_cast<uint>(x2), static_cast<uint>(x1), static_cast<uint>(y2));
+}
+
 void GRAYBUTTON(sint x1, sint y1, sint x2, sint y2, sint down) {
-  (void)x1;
-  (void)y1;
-  (void)x2;
-  (void)y2;
-  (void)down;
+  OFFSETPAL = down ? 16 : 0;
+  GRAYRECT(x1, y1, x2, y2);
+  if (down)
+    FRAME(x1, y1, x2, y2, static_cast<uchar>(SHADOWDOWN), static_cast<uchar>(SHADOWUP));
+  else
+    FRAME(x1, y1, x2, y2, static_cast<uchar>(SHADOWUP), static_cast<uchar>(SHADOWDOWN));
 }
 
-// ---- SHADOWBUTTON: not yet built
+// ---------------------------------------------------------------- tinted and captioned buttons
+
+// The body moves palshift entries on wherever the bytes at the start of
+// TRANSFER, read as rows of the body's width, are not 0 (in the editor
+// TRANSFER is the frame buffer itself).  Frame 160 over 152 when up,
+// swapped when pressed.
 void SHADOWBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint down) {
-  (void)x1;
-  (void)y1;
-  (void)x2;
-  (void)y2;
-  (void)palshift;
-  (void)down;
+  if (x2 > x1 && y2 > y1) {
+    const BITMAP mask = {static_cast<sint>(x2 - x1), static_cast<sint>(y2 - y1), TRANSFER};
+    UPUT(static_cast<uint>(x1), static_cast<uint>(y1), &mask, static_cast<uchar>(palshift));
+  }
+  if (down)
+    FRAME(x1, y1, x2, y2, 0x98, 0xA0);
+  else
+    FRAME(x1, y1, x2, y2, 0xA0, 0x98);
 }
 
-// ---- TEXTBUTTON: not yet built
 void TEXTBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt) {
-  (void)x1;
-  (void)y1;
-  (void)x2;
-  (void)y2;
-  (void)palshift;
-  (void)txtshift;
-  (void)down;
-  (void)txt;
+  const int w = GETTEXTEXTENT(txt);
+  int px = (x2 - x1 - w) / 2;
+  int py = (y2 - y1 - CRTF.y) / 2;
+  if (down) {
+    ++px;
+    ++py;
+  }
+  SHADOWBUTTON(x1, y1, x2, y2, palshift, down);
+  OFFSETPAL = static_cast<uchar>(txtshift);
+  TEXTXY(static_cast<sint>(x1 + px), static_cast<sint>(y1 + py), txt);
 }
 
-// ---- MENUBUTTON: not yet built
+// A grey button with its caption 5 pixels in from the left (6 when pressed).
 void MENUBUTTON(sint x1, sint y1, sint x2, sint y2, sint txtshift, sint down, CHARFP txt) {
-  (void)x1;
-  (void)y1;
-  (void)x2;
-  (void)y2;
-  (void)txtshift;
-  (void)down;
-  (void)txt;
+  const int px = down ? 6 : 5;
+  const int py = (y2 - y1 - CRTF.y) / 2 + (down ? 2 : 1);
+  GRAYBUTTON(x1, y1, x2, y2, down);
+  OFFSETPAL = static_cast<uchar>(txtshift);
+  TEXTXY(static_cast<sint>(x1 + px), static_cast<sint>(y1 + py), txt);
 }
 
-// ---- BLUEBUTTON: not yet built
+// Two solid halves under a bevel of 32, 33 and 34 (light outside on the
+// top and left, dark outside on the bottom and right); never pressed.
 void BLUEBUTTON(sint x1, sint y1, sint x2, sint y2, sint back1, sint back2, CHARFP txt) {
-  (void)x1;
-  (void)y1;
-  (void)x2;
-  (void)y2;
-  (void)back1;
-  (void)back2;
-  (void)txt;
+  const int w = GETTEXTEXTENT(txt);
+  const int px = (x2 - x1 - w) / 2;
+  const int py = (y2 - y1 - CRTF.y) / 2;
+  if (x2 > x1 && y2 > y1) {
+    const uint half = static_cast<uint>((x2 - x1) / 2);
+    const uint dy = static_cast<uint>(y2 - y1);
+    RECTANGLE(static_cast<uint>(x1), static_cast<uint>(y1), half, dy, static_cast<uchar>(back1));
+    RECTANGLE(static_cast<uint>((x1 + x2) / 2), static_cast<uint>(y1), half, dy, static_cast<uchar>(back2));
+  }
+  struct BEVEL {
+    uchar col;
+    bool horiz;
+    int a, b, c;  // LINEHORIZ(a, b, c) or LINEVERT(a, b, c)
+  };
+  const BEVEL lines[12] = {
+      {32, true, x1, x2, y1},          {32, false, x1, y1, y2},
+      {32, true, x1, x2, y2 - 2},      {32, false, x2 - 2, y1, y2},
+      {33, true, x1 + 1, x2 - 1, y1 + 1}, {33, false, x1 + 1, y1 + 1, y2},
+      {33, true, x1 + 1, x2 - 1, y2 - 1}, {33, false, x2 - 1, y1, y2},
+      {34, true, x1 + 2, x2, y1 + 2},  {34, false, x1 + 2, y1 + 2, y2},
+      {34, true, x1, x2, y2},          {34, false, x2, y1, y2},
+  };
+  for (const BEVEL& l : lines) {
+    COLOR = l.col;
+    if (l.horiz)
+      LINEHORIZ(static_cast<uint>(l.a), static_cast<uint>(l.b), static_cast<uint>(l.c));
+    else
+      LINEVERT(static_cast<uint>(l.a), static_cast<uint>(l.b), static_cast<uint>(l.c));
+  }
+  OFFSETPAL = 0;
+  TEXTXY(static_cast<sint>(x1 + px), static_cast<sint>(y1 + py), txt);
 }
 
 }  // namespace prog

@@ -195,6 +195,7 @@ inline auto& FONT3 = DG.em.FONT3;
 inline auto& BKGNDPAL = DG.em.BKGNDPAL;
 inline auto& FLAGSPAL = DG.em.FLAGSPAL;
 inline auto& PLACINTA = DG.em.PLACINTA;
+inline auto& MSG = DG.em.MSG;
 
 inline auto& mrand = DG.rtl.mrand;
 
@@ -248,6 +249,13 @@ uint LOADCHUNK(sint filenr, FARP where);
 FARP LOADFIXCHUNK(sint filenr);
 FARP LOADFIX(CHARFP file);
 sint DECOMPRESS(FARP source, FARP dest, uint len);
+// DECOMPRESS that writes at most `room` bytes: the count written, or -1 when
+// the entry is shorter than a header and palette or would decode to more.
+slong DECOMPRESSTO(FARP source, FARP dest, uint len, slong room);
+// Loads archive entry filenr, a PCX image, through TRANSFER and decodes it
+// into dest (room bytes); returns the entry's length.  A damaged entry ends
+// the program with a message naming it.
+uint LOADPCX(sint filenr, FARP dest, slong room);
 void LOADSCREEN(sint filenr);
 void INITMEMORY();
 void DONEMEMORY();

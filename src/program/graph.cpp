@@ -1,135 +1,328 @@
 // GRAPH: frame buffer, palette and presentation, blitters, lines and fills.
+//
+// Everything here draws into a 65536-byte frame buffer (BUFECRAN, or display
+// memory at A000h for CLEAR and PIXEL) laid out as 320 x 200 bytes, pixel
+// (x, y) at y * 320 + x.  Nothing is clipped: offsets are 16-bit and wrap
+// inside the buffer, so a pixel off the screen still lands in the same
+// 64 KiB and never outside it.  Each routine resolves its segments once and
+// then works with 16-bit offsets; rows that do not cross the end of their
+// segment go over in one block.
+//
+// The bulk copies and fills would run with interrupts disabled on the real
+// machine; the machine here runs no interrupt handler in between, so there
+// is nothing to disable.
+#include <cstring>
+
+#include "machine/bios.h"
+#include "machine/vga.h"
 #include "program/common.h"
 
 namespace prog {
 
-// ---- GRAPH_IMAGE: not yet built
+namespace {
+
+constexpr uint ROWBYTES = 320;
+constexpr ulong SEGBYTES = 0x10000;
+
+constexpr uint DAC_WRITE_INDEX = 0x3C8;
+constexpr uint DAC_DATA = 0x3C9;
+constexpr uint INPUT_STATUS = 0x3DA;
+constexpr uchar RETRACE_BIT = 0x08;
+
+// Offset of pixel (x, y) from the start of a frame buffer, modulo 64 KiB.
+inline uint PIXOFS(uint x, uint y) { return static_cast<uint>(y * ROWBYTES + x); }
+
+// n bytes of value c from offset o of a segment, wrapping at its end.
+inline void FILLWRAP(uchar* seg, uint o, ulong n, uchar c) {
+  const ulong first = n < SEGBYTES - o ? n : SEGBYTES - o;
+  std::memset(seg + o, c, first);
+  if (n > first) std::memset(seg, c, n - first);
+}
+
+// Walks an image of w x h bytes (read straight through from offset s of
+// segment img) over the frame buffer from offset o of segment fb, one row
+// of the frame for each image row, and hands op each frame byte with the
+// image byte that lands on it, in the order the image is read.
+template <class OP>
+inline void WALK(uchar* fb, uint o, const uchar* img, uint s, uint w, uint h, OP op) {
+  for (uint row = 0; row < h; ++row) {
+    if (o + ulong{w} <= SEGBYTES && s + ulong{w} <= SEGBYTES) {
+      uchar* d = fb + o;
+      const uchar* p = img + s;
+      for (uint i = 0; i < w; ++i) op(d[i], p[i]);
+    } else {
+      uint od = o, os = s;
+      for (uint i = 0; i < w; ++i) op(fb[od++], img[os++]);
+    }
+    o = static_cast<uint>(o + ROWBYTES);
+    s = static_cast<uint>(s + w);
+  }
+}
+
+// The mirrored walk: each row runs from offset o leftwards.
+template <class OP>
+inline void WALKMIRROR(uchar* fb, uint o, const uchar* img, uint s, uint w, uint h, OP op) {
+  for (uint row = 0; row < h; ++row) {
+    uint od = o;
+    for (uint i = 0; i < w; ++i) op(fb[od--], img[s++]);
+    o = static_cast<uint>(o + ROWBYTES);
+  }
+}
+
+}  // namespace
+
+// The drawing state as the load image holds it: drawing goes straight to
+// display memory, lines in colour 43, no palette pending.
 void GRAPH_IMAGE() {
+  BUFECRAN = FARPTR(machine::vga::kDisplaySegment, 0);
+  PALETTE = 0;
+  COLOR = 0x2B;
+  OFFSETPAL = 0;
+  TEXTCOLOR = 0;
+  REVERSE = 0;
+  EVIT = 0;
+  MDLCRT = 0;
+  PTCRT = 0;
+  FRAMECLOCK = 0;
+  BMP = BITMAP{0, 0, 0};
+  TRANSFER = 0;
+  WHERE = 0;
 }
 
-// ---- INITVGA: not yet built
+// ---------------------------------------------------------------- the display
+
 void INITVGA() {
+  machine::bios::set_video_mode(machine::bios::kVgaMode);
+  COLOR = 0x49;
 }
 
-// ---- CLEAR: not yet built
+// Colour 0 over display memory: 32767 words, all 64000 visible pixels.
 void CLEAR() {
+  std::memset(SEGPTR(machine::vga::kDisplaySegment), 0, 65534);
 }
 
-// ---- VBL: not yet built
+// Waits for the start of the next vertical retrace: a retrace already in
+// progress is let pass first.
 void VBL() {
+  while (machine::vga::in(INPUT_STATUS) & RETRACE_BIT) {
+  }
+  while (!(machine::vga::in(INPUT_STATUS) & RETRACE_BIT)) {
+  }
+  FRAMECLOCK = FRAMECLOCK + 1;
 }
 
-// ---- GETPALETTE: not yet built
-void GETPALETTE(FARP PAL) {
-  (void)PAL;
-}
+void GETPALETTE(FARP PAL) { machine::bios::read_dac_block(0, 256, PAL); }
 
-// ---- SETPALETTE: not yet built
+// All 256 entries to the DAC, starting at index 0; the DAC steps on by itself.
 void SETPALETTE(FARP PAL) {
-  (void)PAL;
+  const uchar* seg = SEGPTR(FPSEG(PAL));
+  uint o = FPOFF(PAL);
+  machine::vga::out(DAC_WRITE_INDEX, 0);
+  for (int i = 0; i < 768; ++i) machine::vga::out(DAC_DATA, seg[o++]);
 }
 
-// ---- PCXPALETTE: not yet built
+// 8-bit PCX palette values to the DAC's 6 bits, in place.
 void PCXPALETTE(FARP P) {
-  (void)P;
+  uchar* seg = SEGPTR(FPSEG(P));
+  uint o = FPOFF(P);
+  for (int i = 0; i < 768; ++i, ++o) seg[o] = static_cast<uchar>(seg[o] >> 2);
 }
 
-// ---- SETPCXPALETTE: not yet built
 void SETPCXPALETTE(FARP P) {
-  (void)P;
+  PCXPALETTE(P);
+  SETPALETTE(P);
 }
 
-// ---- FAST_TRANSFER: not yet built
+// Shows TRANSFER: at the start of a retrace the whole 64 KiB go to display
+// memory, then the pending palette, if any, goes to the DAC, once.
 void FAST_TRANSFER() {
+  VBL();
+  uchar* screen = SEGPTR(machine::vga::kDisplaySegment);
+  const uchar* src = SEGPTR(FPSEG(TRANSFER));
+  const uint o = FPOFF(TRANSFER);
+  std::memmove(screen, src + o, SEGBYTES - o);
+  if (o != 0) std::memmove(screen + (SEGBYTES - o), src, o);
+  if (PALETTE != 0) {
+    SETPALETTE(PALETTE);
+    PALETTE = 0;
+  }
 }
 
-// ---- PUT: not yet built
+// ---------------------------------------------------------------- blitters
+
 void PUT(uint WX, uint WY, const BITMAP* CE) {
-  (void)WX;
-  (void)WY;
-  (void)CE;
+  uchar* fb = SEGPTR(FPSEG(BUFECRAN));
+  const uchar* img = SEGPTR(FPSEG(CE->px));
+  const uint w = static_cast<uint>(CE->x), h = static_cast<uint>(CE->y);
+  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(WX, WY));
+  uint s = FPOFF(CE->px);
+  for (uint row = 0; row < h; ++row) {
+    if (o + ulong{w} <= SEGBYTES && s + ulong{w} <= SEGBYTES) {
+      std::memmove(fb + o, img + s, w);
+    } else {
+      uint od = o, os = s;
+      for (uint i = 0; i < w; ++i) fb[od++] = img[os++];
+    }
+    o = static_cast<uint>(o + ROWBYTES);
+    s = static_cast<uint>(s + w);
+  }
 }
 
-// ---- GET: not yet built
 void GET(uint WX, uint WY, const BITMAP* CE) {
-  (void)WX;
-  (void)WY;
-  (void)CE;
+  const uchar* fb = SEGPTR(FPSEG(BUFECRAN));
+  uchar* img = SEGPTR(FPSEG(CE->px));
+  const uint w = static_cast<uint>(CE->x), h = static_cast<uint>(CE->y);
+  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(WX, WY));
+  uint s = FPOFF(CE->px);
+  for (uint row = 0; row < h; ++row) {
+    if (o + ulong{w} <= SEGBYTES && s + ulong{w} <= SEGBYTES) {
+      std::memmove(img + s, fb + o, w);
+    } else {
+      uint od = o, os = s;
+      for (uint i = 0; i < w; ++i) img[os++] = fb[od++];
+    }
+    o = static_cast<uint>(o + ROWBYTES);
+    s = static_cast<uint>(s + w);
+  }
 }
 
-// ---- SPUT: not yet built
+// Colour 0 is transparent; every other pixel is drawn OFFSETPAL further on.
 void SPUT(uint WX, uint WY, const BITMAP* CE) {
-  (void)WX;
-  (void)WY;
-  (void)CE;
+  const uchar ofs = OFFSETPAL;
+  WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(WX, WY)),
+       SEGPTR(FPSEG(CE->px)), FPOFF(CE->px), static_cast<uint>(CE->x), static_cast<uint>(CE->y),
+       [ofs](uchar& d, uchar s) { d = s ? static_cast<uchar>(s + ofs) : d; });
 }
 
-// ---- SELPUT: not yet built
+// Colour 0 is transparent, and so is every frame pixel whose colour is on
+// the protected list at EVIT (a count byte, then that many colours).
 void SELPUT(uint WX, uint WY, const BITMAP* CE) {
-  (void)WX;
-  (void)WY;
-  (void)CE;
+  bool prot[256] = {};
+  {
+    const uchar* seg = SEGPTR(FPSEG(EVIT));
+    uint o = FPOFF(EVIT);
+    const uint n = seg[o++];
+    for (uint i = 0; i < n; ++i) prot[seg[o++]] = true;
+  }
+  WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(WX, WY)),
+       SEGPTR(FPSEG(CE->px)), FPOFF(CE->px), static_cast<uint>(CE->x), static_cast<uint>(CE->y),
+       [&prot](uchar& d, uchar s) { d = s && !prot[d] ? s : d; });
 }
 
-// ---- APUT: not yet built
+// As SPUT; while REVERSE is set each row is mirrored within the same columns.
 void APUT(uint X, uint Y, const BITMAP* BM) {
-  (void)X;
-  (void)Y;
-  (void)BM;
+  const uchar ofs = OFFSETPAL;
+  const auto op = [ofs](uchar& d, uchar s) { d = s ? static_cast<uchar>(s + ofs) : d; };
+  uchar* fb = SEGPTR(FPSEG(BUFECRAN));
+  const uchar* img = SEGPTR(FPSEG(BM->px));
+  const uint w = static_cast<uint>(BM->x), h = static_cast<uint>(BM->y);
+  const uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(X, Y));
+  if (REVERSE == 0)
+    WALK(fb, o, img, FPOFF(BM->px), w, h, op);
+  else
+    WALKMIRROR(fb, static_cast<uint>(o + w - 1), img, FPOFF(BM->px), w, h, op);
 }
 
-// ---- UPUT: not yet built
+// The image as a mask: frame pixels under its non-zero bytes move OFSET on.
 void UPUT(uint X, uint Y, const BITMAP* BEMP, uchar OFSET) {
-  (void)X;
-  (void)Y;
-  (void)BEMP;
-  (void)OFSET;
+  WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(X, Y)),
+       SEGPTR(FPSEG(BEMP->px)), FPOFF(BEMP->px), static_cast<uint>(BEMP->x),
+       static_cast<uint>(BEMP->y), [OFSET](uchar& d, uchar s) { d = static_cast<uchar>(s ? d + OFSET : d); });
 }
 
-// ---- PIXEL: not yet built
+// ---------------------------------------------------------------- lines and fills
+
+// Exclusive or with COLOR, on display memory whatever BUFECRAN says.
 void PIXEL(uint PX, uint PY) {
-  (void)PX;
-  (void)PY;
+  SEGPTR(machine::vga::kDisplaySegment)[PIXOFS(PX, PY)] ^= COLOR;
 }
 
-// ---- LINE: not yet built
+// Bresenham, left to right, every pixel combined with COLOR by exclusive
+// or.  A mainly horizontal line leaves out its right-hand end point; a
+// mainly vertical one (and a single point) has both.
 void LINE(uint X1, uint Y1, uint X2, uint Y2) {
-  (void)X1;
-  (void)Y1;
-  (void)X2;
-  (void)Y2;
+  if (static_cast<sint>(X2 - X1) < 0) {
+    const uint tx = X1, ty = Y1;
+    X1 = X2;
+    Y1 = Y2;
+    X2 = tx;
+    Y2 = ty;
+  }
+  const uint dx = static_cast<uint>(X2 - X1);
+  const sint ddy = static_cast<sint>(Y2 - Y1);
+  const uint dy = static_cast<uint>(ddy < 0 ? -ddy : ddy);
+  const uint sy = ddy < 0 ? static_cast<uint>(-ROWBYTES) : ROWBYTES;  // row step, fixed
+  uchar* fb = SEGPTR(FPSEG(BUFECRAN));
+  const uchar c = COLOR;
+  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(X1, Y1));
+  if (dx > dy) {
+    slong e = -slong{dx};
+    for (uint i = 0; i < dx; ++i) {
+      fb[o] ^= c;
+      o = static_cast<uint>(o + 1);
+      e += dy;
+      if (e >= 0) {
+        o = static_cast<uint>(o + sy);
+        e -= dx;
+      }
+    }
+  } else {
+    slong e = -slong{dy};
+    for (ulong i = 0; i <= dy; ++i) {
+      fb[o] ^= c;
+      o = static_cast<uint>(o + sy);
+      e += dx;
+      if (e >= 0) {
+        o = static_cast<uint>(o + 1);
+        e -= dy;
+      }
+    }
+  }
 }
 
-// ---- RECT: not yet built
+// The outline from four LINEs: top, right, bottom, left.  The corners of
+// the smaller column get combined twice and so keep their value.
 void RECT(uint X1, uint Y1, uint X2, uint Y2, uchar COL) {
-  (void)X1;
-  (void)Y1;
-  (void)X2;
-  (void)Y2;
-  (void)COL;
+  COLOR = COL;
+  LINE(X1, Y1, X2, Y1);
+  LINE(X2, Y1, X2, Y2);
+  LINE(X2, Y2, X1, Y2);
+  LINE(X1, Y1, X1, Y2);
 }
 
-// ---- RECTANGLE: not yet built
+// DY2 + 1 rows of COL from (X1, Y1), each DX2 + 1 columns rounded down to
+// whole 16-bit units (an odd count loses its last column).
 void RECTANGLE(uint X1, uint Y1, uint DX2, uint DY2, uchar COL) {
-  (void)X1;
-  (void)Y1;
-  (void)DX2;
-  (void)DY2;
-  (void)COL;
+  uchar* fb = SEGPTR(FPSEG(BUFECRAN));
+  const ulong n = ulong{static_cast<uint>(DX2 + 1) / 2u} * 2u;
+  const uint rows = static_cast<uint>(DY2 + 1);
+  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(X1, Y1));
+  for (uint row = 0; row < rows; ++row) {
+    FILLWRAP(fb, o, n, COL);
+    o = static_cast<uint>(o + ROWBYTES);
+  }
 }
 
-// ---- LINEVERT: not yet built
+// Column X from row Y1 to row Y2, both included, in COLOR.
 void LINEVERT(uint X, uint Y1, uint Y2) {
-  (void)X;
-  (void)Y1;
-  (void)Y2;
+  const sint d = static_cast<sint>(Y2 - Y1);
+  const ulong n = static_cast<ulong>(d < 0 ? -slong{d} : slong{d}) + 1;
+  const uint step = d < 0 ? static_cast<uint>(-ROWBYTES) : ROWBYTES;
+  uchar* fb = SEGPTR(FPSEG(BUFECRAN));
+  const uchar c = COLOR;
+  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(X, Y1));
+  for (ulong i = 0; i < n; ++i) {
+    fb[o] = c;
+    o = static_cast<uint>(o + step);
+  }
 }
 
-// ---- LINEHORIZ: not yet built
+// Row Y from column X1 to column X2, both included, in COLOR.
 void LINEHORIZ(uint X1, uint X2, uint Y) {
-  (void)X1;
-  (void)X2;
-  (void)Y;
+  const sint d = static_cast<sint>(X2 - X1);
+  const ulong n = static_cast<ulong>(d < 0 ? -slong{d} : slong{d}) + 1;
+  const uint left = d < 0 ? X2 : X1;  // the same bytes, filled from their left end
+  FILLWRAP(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(left, Y)), n, COLOR);
 }
 
 }  // namespace prog

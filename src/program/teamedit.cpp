@@ -281,19 +281,51 @@ sint GETASCKEY() {
   return static_cast<sint>(-static_cast<sint>(k >> 8));
 }
 
-// ---- LOADTEAMS: not yet built
+// ---------------------------------------------------------------- the flags
+//
+// The flag strip, archive entry 41: the sixteen 42 x 24 flags one under
+// another in the order of TEAMS, 1008 bytes each.  The block has room for a
+// seventeenth, which takes the decoder's marker byte.
+
 void LOADTEAMS() {
+  TEAMPX = DOSALLOC(17136);
+  if (!TEAMPX) FATALERROR(LIT("Cannot load flags"));
+  LOADPCX(41, TEAMPX, 17135);
+  for (sint k = 0; k < 16; ++k) TEAMS[k].flag = FPADD(TEAMPX, 1008L * k);
 }
 
-// ---- DOWNLOADTEAMS: not yet built
 void DOWNLOADTEAMS() {
+  DOSFREE(TEAMPX);
 }
 
-// ---- TEXTXY1: not yet built
+// ---------------------------------------------------------------- hot-key text
+
+// TEXTXY with the hot-key marker: "_" is not drawn, and the character after
+// it is drawn as a glyph (whatever it is) with OFFSETPAL 251.  A marker with
+// nothing after it ends the text.
 void TEXTXY1(sint x, sint y, CHARFP text) {
-  (void)x;
-  (void)y;
-  (void)text;
+  const uchar* seg = SEGPTR(FPSEG(text));
+  uint off = FPOFF(text);
+  const BITMAP* glyph = (const BITMAP*)HOSTPTR(CRTF.font);
+  sint px = x, py = y;
+  for (uchar c; (c = seg[off]) != 0; off = (uint)(off + 1)) {
+    if (c == 13) {
+      px = x;
+      py = (sint)(py + CRTF.y + 2);
+      continue;
+    }
+    uchar keep = OFFSETPAL;
+    if (c == '_') {
+      off = (uint)(off + 1);
+      c = seg[off];
+      if (c == 0) break;
+      OFFSETPAL = 251;
+    }
+    const BITMAP* g = &glyph[MAPCHAR(c)];
+    SPUT((uint)px, (uint)py, g);
+    px = (sint)(px + g->x);
+    OFFSETPAL = keep;
+  }
 }
 
 // ---- TEXTBUTTON1: a tinted button with a centred caption whose "_" marks its hot-key letter

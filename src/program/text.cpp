@@ -1,63 +1,192 @@
 // TEXT: bitmap fonts cut from archive sheets, and text drawing and measuring.
+//
+// A font sheet is a PCX image whose decoded pixels are nrc cells of x by y
+// bytes, one after another.  Loading cleans each cell (the sheet's two
+// background colours become transparent) and trims it on the right to its
+// visible pixels, so that drawing a character is one masked copy (SPUT).
 #include "program/common.h"
 
 namespace prog {
 
-// ---- TEXT_IMAGE: not yet built
+// Fills a translation table: every code the blank glyph 10, the digits 0..9.
+static void BLANKTAB(uchar* t) {
+  for (int c = 0; c < 256; ++c) t[c] = 10;
+  for (int c = 0; c < 10; ++c) t['0' + c] = (uchar)c;
+}
+
 void TEXT_IMAGE() {
+  uchar* t;
+
+  CRTF = FONT{};
+
+  // FONT1: capitals, small letters and the German letters.
+  t = TABMICCHAR;
+  BLANKTAB(t);
+  for (int c = 0; c < 26; ++c) t['A' + c] = (uchar)(11 + c);
+  for (int c = 0; c < 26; ++c) t['a' + c] = (uchar)(37 + c);
+  t[0x27] = 63;  // '
+  t[0xE0] = 64;  // alpha
+  t[0xE1] = 65;  // sharp s
+  t[0x2D] = 66;  // -
+  t[0x2E] = 67;  // .
+  t[0xA7] = 67;  // masculine ordinal, drawn as the dot
+  t[0x5C] = 68;  // backslash
+  t[0x84] = 69;  // a umlaut
+  t[0x8E] = 70;  // A umlaut
+  t[0x94] = 71;  // o umlaut
+  t[0x99] = 72;  // O umlaut
+  t[0x81] = 73;  // u umlaut
+  t[0x9A] = 74;  // U umlaut
+  t[0xA2] = 75;  // o acute
+
+  // FONT2: small letters share the capitals' glyphs.
+  t = TABCOMIXCHAR;
+  BLANKTAB(t);
+  for (int c = 0; c < 26; ++c) t['A' + c] = t['a' + c] = (uchar)(11 + c);
+  t[0x27] = 37;  // '
+  t[0xE1] = 38;  // sharp s
+  t[0x2D] = 39;  // -
+  t[0xA7] = 40;  // masculine ordinal
+  t[0x2B] = 41;  // +
+  t[0x2E] = 42;  // .
+  t[0x5C] = 43;  // backslash
+  t[0x3A] = 44;  // :
+  t[0x84] = t[0x8E] = 45;  // a, A umlaut
+  t[0x94] = t[0x99] = 46;  // o, O umlaut
+  t[0x81] = t[0x9A] = 47;  // u, U umlaut
+  t[0x8F] = 48;  // A ring
+  t[0xA2] = 49;  // o acute
+
+  // FONT3: capitals only.
+  t = TABHERALDCHAR;
+  BLANKTAB(t);
+  for (int c = 0; c < 26; ++c) t['A' + c] = (uchar)(11 + c);
+  t[0x26] = 37;  // &
+  t[0x27] = 38;  // '
+  t[0xA7] = 39;  // masculine ordinal
+  t[0x2D] = 40;  // -
+  t[0xE1] = 41;  // sharp s
+  t[0x84] = t[0x8E] = 42;  // a, A umlaut
+  t[0x94] = t[0x99] = 43;  // o, O umlaut
+  t[0x81] = t[0x9A] = 44;  // u, U umlaut
 }
 
-// ---- INITFONT: not yet built
+// ---------------------------------------------------------------- loading
+
+// Cuts a font of nrc glyphs in cells of x by y pixels from the sheet in
+// archive entry `file`; ev2 and ev1 are the sheet's background colours.
+// The font costs three blocks: the record, the glyph array, the pixels.
 FARP INITFONT(sint file, sint ev2, sint ev1, sint nrc, sint x, sint y, FARP tabxlat) {
-  (void)file;
-  (void)ev2;
-  (void)ev1;
-  (void)nrc;
-  (void)x;
-  (void)y;
-  (void)tabxlat;
-  return 0;
+  const slong cell = (slong)x * y;
+  const slong room = (nrc + 1) * cell;  // a spare cell takes the decoder's extra byte
+  FARP f = DOSALLOC(sizeof(FONT));
+  FARP glyphs = DOSALLOC((slong)nrc * sizeof(BITMAP));
+  FARP px = DOSALLOC(room);
+  if (!f || !glyphs || !px) FATALERROR(LIT("Not enough memory for  fonts"));
+  FONT* font = (FONT*)HOSTPTR(f);
+  font->font = glyphs;
+  font->fontpx = px;
+
+  LOADPCX(file, px, room);
+
+  BITMAP* g = (BITMAP*)HOSTPTR(glyphs);
+  for (sint i = 0; i < nrc; ++i) {
+    g[i].x = x;
+    g[i].y = y;
+    g[i].px = FPADD(px, i * cell);
+    CHARCUT(&g[i], (schar)ev1, (schar)ev2);
+  }
+  g[10].x = (sint)(x / 2);  // the blank glyph
+
+  font->x = x;
+  font->y = y;
+  font->tabchar = tabxlat;
+  return f;
 }
 
-// ---- CHARCUT: not yet built
+// Makes 0, ev1 and ev2 transparent and trims the glyph on its right to its
+// rightmost visible column, packing the rows to the new width.  A glyph with
+// nothing visible beyond column 0 keeps its width.
 void CHARCUT(BITMAP* ch, schar ev1, schar ev2) {
-  (void)ch;
-  (void)ev1;
-  (void)ev2;
+  const uint w = (uint)ch->x;
+  const uint h = (uint)ch->y;
+  uchar* seg = SEGPTR(FPSEG(ch->px));
+  const uint base = FPOFF(ch->px);
+  const uchar b1 = (uchar)ev1, b2 = (uchar)ev2;
+
+  uint r = 0;
+  uint o = base;
+  for (uint k = 0; k < h; ++k) {
+    for (uint j = 0; j < w; ++j, o = (uint)(o + 1)) {
+      uchar p = seg[o];
+      if (p == 0 || p == b1 || p == b2) {
+        seg[o] = 0;
+      } else if (j > r) {
+        r = j;
+      }
+    }
+  }
+  if (r == 0) return;
+
+  const uint nw = r + 1;
+  for (uint k = 0; k < h; ++k) {
+    uint from = (uint)(base + k * w);
+    uint to = (uint)(base + k * nw);
+    for (uint j = 0; j < nw; ++j) seg[(uint)(to + j)] = seg[(uint)(from + j)];
+  }
+  ch->x = (sint)nw;
 }
 
-// ---- DOWNLOADFONT: not yet built
 void DOWNLOADFONT(FARP f) {
-  (void)f;
+  FONT* font = (FONT*)HOSTPTR(f);
+  DOSFREE(font->font);
+  DOSFREE(font->fontpx);
+  DOSFREE(f);
 }
 
-// ---- SETFONT: not yet built
+// ---------------------------------------------------------------- the current font
+
 void SETFONT(FARP f) {
-  (void)f;
+  MEMCPY(FP(&CRTF), f, sizeof(FONT));
 }
 
-// ---- GETFONTMETRICS: not yet built
 uint GETFONTMETRICS() {
-  return 0;
+  return (uint)(((uchar)CRTF.y << 8) | (uchar)CRTF.x);
 }
 
-// ---- MAPCHAR: not yet built
 sint MAPCHAR(uchar c) {
-  (void)c;
-  return 0;
+  return SEGPTR(FPSEG(CRTF.tabchar))[(uint)(FPOFF(CRTF.tabchar) + c)];
 }
 
-// ---- GETTEXTEXTENT: not yet built
+// ---------------------------------------------------------------- measuring and drawing
+
+// The width of s as one line: every character counts with its glyph's
+// width, carriage returns and hot-key markers included.
 sint GETTEXTEXTENT(CHARFP s) {
-  (void)s;
-  return 0;
+  const uchar* seg = SEGPTR(FPSEG(s));
+  const BITMAP* glyph = (const BITMAP*)HOSTPTR(CRTF.font);
+  sint w = 0;
+  for (uint off = FPOFF(s); seg[off] != 0; off = (uint)(off + 1)) w = (sint)(w + glyph[MAPCHAR(seg[off])].x);
+  return w;
 }
 
-// ---- TEXTXY: not yet built
+// Draws text with its first glyph's top-left corner at (x, y); a carriage
+// return starts a new line CRTF.y + 2 rows further down.
 void TEXTXY(sint x, sint y, CHARFP text) {
-  (void)x;
-  (void)y;
-  (void)text;
+  const uchar* seg = SEGPTR(FPSEG(text));
+  const BITMAP* glyph = (const BITMAP*)HOSTPTR(CRTF.font);
+  sint px = x, py = y;
+  for (uint off = FPOFF(text); seg[off] != 0; off = (uint)(off + 1)) {
+    uchar c = seg[off];
+    if (c == 13) {
+      px = x;
+      py = (sint)(py + CRTF.y + 2);
+      continue;
+    }
+    const BITMAP* g = &glyph[MAPCHAR(c)];
+    SPUT((uint)px, (uint)py, g);
+    px = (sint)(px + g->x);
+  }
 }
 
 }  // namespace prog

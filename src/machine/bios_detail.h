@@ -1,0 +1,20 @@
+// The BIOS's own pieces that its source files share; nothing outside the
+// BIOS uses them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace machine::bios::detail {
+
+// The 8 x 8 shapes of codes 0..127, 8 bytes each, top row first, bit 7 leftmost.
+extern const std::array<std::uint8_t, 128 * 8> kFontShapes;
+
+// The DAC that every mode set loads, 6-bit r, g, b.  Entries 0..15 are the
+// sixteen text colours that an attribute nibble selects.
+extern const std::array<std::uint8_t, 768> kDefaultDac;
+
+void reset_keyboard();
+void install_rom_font();
+
+}  // namespace machine::bios::detail

@@ -1,0 +1,109 @@
+// The key notation of --keys and code page 437.
+#include "machine/keys.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using machine::KeyItem;
+
+struct KeyCase {
+  const char* notation;
+  std::uint8_t scan;
+  std::uint8_t character;
+};
+
+TEST(KeyNotation, EachKeyGivesTheEntryOfAPcKeyboard) {
+  const KeyCase cases[] = {
+      {"{Enter}", 0x1C, 0x0D},  {"{Esc}", 0x01, 0x1B}, {"{Backspace}", 0x0E, 0x08}, {"{Tab}", 0x0F, 0x09},
+      {"{Up}", 0x48, 0},        {"{Down}", 0x50, 0},   {"{Left}", 0x4B, 0},        {"{Right}", 0x4D, 0},
+      {"{Home}", 0x47, 0},      {"{End}", 0x4F, 0},    {"{Ins}", 0x52, 0},         {"{Del}", 0x53, 0},
+      {"{F1}", 0x3B, 0},        {"{F2}", 0x3C, 0},     {"{F10}", 0x44, 0},         {"{F11}", 0x85, 0},
+      {"{F12}", 0x86, 0},       {"{enter}", 0x1C, 0x0D},  // names in any case
+      {"a", 0x1E, 'a'},         {"A", 0x1E, 'A'},      {"s", 0x1F, 's'},           {"B", 0x30, 'B'},
+      {"q", 0x10, 'q'},         {"m", 0x32, 'm'},      {"1", 0x02, '1'},           {"0", 0x0B, '0'},
+      {"!", 0x02, '!'},         {" ", 0x39, ' '},      {"-", 0x0C, '-'},           {"?", 0x35, '?'},
+      {"\t", 0x0F, 0x09},       {"{{", 0x1A, '{'},     {"}", 0x1B, '}'},
+      {"\xC3\xA4", 0x28, 0x84},  // ä
+      {"\xC3\x84", 0x28, 0x8E},  // Ä
+      {"\xC3\xB6", 0x27, 0x94},  // ö
+      {"\xC3\xBC", 0x1A, 0x81},  // ü
+      {"\xC3\x9C", 0x1A, 0x9A},  // Ü
+      {"\xC3\x9F", 0x0C, 0xE1},  // ß
+      {"\xC3\xA9", 0x00, 0x82},  // é: no key of its own
+      {"\xE2\x96\x91", 0x00, 0xB0},  // ░
+  };
+  for (const KeyCase& c : cases) {
+    std::string error;
+    const auto items = machine::parse_keys(c.notation, error);
+    ASSERT_TRUE(items) << c.notation << ": " << error;
+    ASSERT_EQ(items->size(), 1u) << c.notation;
+    EXPECT_EQ(items->front().kind, KeyItem::Kind::kKey) << c.notation;
+    EXPECT_EQ(items->front().scan, c.scan) << c.notation;
+    EXPECT_EQ(items->front().character, c.character) << c.notation;
+  }
+}
+
+TEST(KeyNotation, SequencesKeepTheirOrderAndScreenshotsTheirPlace) {
+  std::string error;
+  const auto items = machine::parse_keys("{Right}x\n{Shot:out/one.png}{Shot:b.png}{F2}\r\n{{}", error);
+  ASSERT_TRUE(items) << error;
+  ASSERT_EQ(items->size(), 7u);
+  EXPECT_EQ((*items)[0].scan, 0x4D);
+  EXPECT_EQ((*items)[1].character, 'x');
+  EXPECT_EQ((*items)[2].kind, KeyItem::Kind::kShot);
+  EXPECT_EQ((*items)[2].path, "out/one.png");
+  EXPECT_EQ((*items)[3].path, "b.png");
+  EXPECT_EQ((*items)[4].scan, 0x3C);
+  EXPECT_EQ((*items)[5].character, '{');
+  EXPECT_EQ((*items)[6].character, '}');
+  EXPECT_TRUE(machine::parse_keys("", error)->empty());
+}
+
+TEST(KeyNotation, BadNamesAndCharactersAreRefused) {
+  const char* bad[] = {
+      "{Foo}", "{F13}", "{F0}", "{}", "{Enter", "abc{", "{Shot:}", "{ Enter}",
+      "\xE2\x82\xAC",        // € is not in code page 437
+      "\x01", "\x1B", "\x7F",  // control characters
+      "\xC3",                // cut short
+      "\xE2\x96",            // cut short
+      "\xC0\x80",            // overlong
+      "\xED\xA0\x80",        // a surrogate
+      "\xFF",
+  };
+  for (const char* notation : bad) {
+    std::string error;
+    EXPECT_FALSE(machine::parse_keys(notation, error)) << notation;
+    EXPECT_FALSE(error.empty()) << notation;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+  }
+}
+
+TEST(CodePage437, EveryByteRoundTripsThroughUnicodeAndUtf8) {
+  std::set<char32_t> seen;
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    const char32_t u = machine::cp437_to_unicode(static_cast<std::uint8_t>(b));
+    EXPECT_TRUE(seen.insert(u).second) << b;
+    EXPECT_EQ(machine::unicode_to_cp437(u), b) << b;
+    all += static_cast<char>(b);
+  }
+  EXPECT_EQ(machine::utf8_to_cp437(machine::cp437_to_utf8(all)), all);
+  EXPECT_FALSE(machine::unicode_to_cp437(0x20AC));
+  EXPECT_FALSE(machine::utf8_to_cp437("\xE2\x82\xAC"));
+}
+
+TEST(CodePage437, KnownCharacters) {
+  const struct {
+    std::uint8_t byte;
+    char32_t unicode;
+  } cases[] = {{'A', U'A'},        {0x0D, 0x0D},      {0x81, U'\u00FC'}, {0x84, U'\u00E4'}, {0x8E, U'\u00C4'},
+               {0x94, U'\u00F6'}, {0x99, U'\u00D6'}, {0x9A, U'\u00DC'}, {0xE1, U'\u00DF'}, {0x9E, U'\u20A7'},
+               {0xB0, U'\u2591'}, {0xDB, U'\u2588'}, {0xE0, U'\u03B1'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'}};
+  for (const auto& c : cases) EXPECT_EQ(machine::cp437_to_unicode(c.byte), c.unicode) << int(c.byte);
+  EXPECT_EQ(machine::cp437_to_utf8("D\x84nemark\r\n"), "D\xC3\xA4nemark\r\n");
+}
+
+}  // namespace

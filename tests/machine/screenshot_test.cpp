@@ -1,0 +1,174 @@
+// Screenshots: the indexed PNG, and when the headless backend writes them.
+#include "machine/screenshot.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "cold_machine.h"
+#include "machine/backend_headless.h"
+#include "machine/keys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Png {
+  bool ok = false;
+  png_uint_32 width = 0, height = 0;
+  int bit_depth = 0, color_type = 0;
+  std::vector<png_color> palette;
+  std::vector<std::uint8_t> pixels;
+};
+
+// Reads a PNG as it is stored: palette entries and raw indices.
+Png read_png(const fs::path& path) {
+  Png out;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return out;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    out.ok = false;
+    return out;
+  }
+  png_init_io(png, f);
+  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  out.width = png_get_image_width(png, info);
+  out.height = png_get_image_height(png, info);
+  out.bit_depth = png_get_bit_depth(png, info);
+  out.color_type = png_get_color_type(png, info);
+  png_colorp pal = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &pal, &count)) out.palette.assign(pal, pal + count);
+  png_bytepp rows = png_get_rows(png, info);
+  for (png_uint_32 y = 0; y < out.height; ++y) out.pixels.insert(out.pixels.end(), rows[y], rows[y] + out.width);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  out.ok = true;
+  return out;
+}
+
+class Screenshot : public ColdMachine {
+ protected:
+  void SetUp() override {
+    ColdMachine::SetUp();
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("teamedit-shot-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    ColdMachine::TearDown();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // Expects the PNG at `path` to hold exactly these pixels and this DAC.
+  static void expect_png(const fs::path& path, const std::uint8_t* pixels, const std::uint8_t* dac) {
+    const Png png = read_png(path);
+    ASSERT_TRUE(png.ok) << path;
+    EXPECT_EQ(png.width, 320u);
+    EXPECT_EQ(png.height, 200u);
+    EXPECT_EQ(png.bit_depth, 8);
+    EXPECT_EQ(png.color_type, PNG_COLOR_TYPE_PALETTE);
+    ASSERT_EQ(png.palette.size(), 256u);
+    for (int i = 0; i < 256; ++i) {
+      ASSERT_EQ(png.palette[i].red, machine::dac_to_8bit(dac[i * 3])) << i;
+      ASSERT_EQ(png.palette[i].green, machine::dac_to_8bit(dac[i * 3 + 1])) << i;
+      ASSERT_EQ(png.palette[i].blue, machine::dac_to_8bit(dac[i * 3 + 2])) << i;
+    }
+    ASSERT_EQ(png.pixels.size(), 64000u);
+    EXPECT_EQ(std::memcmp(png.pixels.data(), pixels, 64000), 0);
+  }
+  static std::vector<machine::KeyItem> keys(const char* notation) {
+    std::string error;
+    return *machine::parse_keys(notation, error);
+  }
+  // Fills the graphics screen and the DAC with a pattern of `seed`.
+  static void draw(int seed) {
+    std::uint8_t* px = machine::memory::segment(0xA000);
+    for (int i = 0; i < 64000; ++i) px[i] = static_cast<std::uint8_t>(i * 7 + i / 320 + seed);
+    machine::vga::out(0x3C8, 0);
+    for (int i = 0; i < 768; ++i) machine::vga::out(0x3C9, static_cast<std::uint8_t>(i * 13 + seed));
+  }
+  fs::path dir_;
+};
+
+TEST(DacScaling, SixBitsSpreadOverEight) {
+  const std::pair<int, int> cases[] = {{0, 0}, {1, 4}, {2, 8}, {31, 125}, {32, 130}, {62, 251}, {63, 255}};
+  for (auto [v, expected] : cases) EXPECT_EQ(machine::dac_to_8bit(static_cast<std::uint8_t>(v)), expected) << v;
+}
+
+TEST_F(Screenshot, IndexedPngReadsBackExactly) {
+  std::vector<std::uint8_t> pixels(64000), dac(768);
+  for (int i = 0; i < 64000; ++i) pixels[i] = static_cast<std::uint8_t>(i % 256 ^ i / 320);
+  for (int i = 0; i < 768; ++i) dac[i] = static_cast<std::uint8_t>((i * 37) % 64);
+  std::string error;
+  ASSERT_TRUE(machine::write_indexed_png((dir_ / "a.png").string(), pixels.data(), dac.data(), error)) << error;
+  expect_png(dir_ / "a.png", pixels.data(), dac.data());
+
+  EXPECT_FALSE(machine::write_indexed_png((dir_ / "no/such/dir/a.png").string(), pixels.data(), dac.data(), error));
+  EXPECT_NE(error.find("no/such/dir/a.png"), std::string::npos) << error;
+}
+
+TEST_F(Screenshot, ShotInTheKeysIsTakenWhenTheKeysBeforeItAreUsed) {
+  const fs::path shot = dir_ / "mid.png";
+  auto headless = machine::make_headless_backend(keys(("a{Shot:" + shot.string() + "}b").c_str()));
+  machine::set_backend(std::move(headless));
+  machine::bios::set_video_mode(machine::bios::kVgaMode);
+  const machine::Screen screen = machine::current_screen();
+
+  EXPECT_EQ(machine::backend().need_key(false, screen), machine::Input::kReady);
+  EXPECT_EQ(machine::bios::read_key(), 0x1E61);
+  EXPECT_FALSE(fs::exists(shot));
+  draw(1);  // the program draws its next frame, then looks at the keyboard
+  std::uint16_t key = 0;
+  EXPECT_TRUE(machine::bios::key_waiting(&key));
+  EXPECT_EQ(key, 0x3062);
+  EXPECT_EQ(machine::bios::keys_buffered(), 1) << "one key at a time";
+  expect_png(shot, machine::vga::display(), machine::vga::dac().data());
+  machine::bios::read_key();
+
+  EXPECT_EQ(machine::backend().need_key(true, screen), machine::Input::kClosed);
+  EXPECT_EQ(machine::backend().need_key(false, screen), machine::Input::kClosed);
+}
+
+TEST_F(Screenshot, FinalShotIsTheLastGraphicsFrameEvenAfterTextMode) {
+  const fs::path shot = dir_ / "final.png";
+  machine::set_backend(machine::make_headless_backend({}, shot.string()));
+  machine::bios::set_video_mode(machine::bios::kVgaMode);
+  draw(5);
+  const std::vector<std::uint8_t> pixels(machine::vga::display(), machine::vga::display() + 64000);
+  const std::vector<std::uint8_t> dac(machine::vga::dac().begin(), machine::vga::dac().end());
+  machine::bios::set_video_mode(machine::bios::kTextMode);  // the program's way out
+  machine::backend().finish(machine::current_screen());
+  expect_png(shot, pixels.data(), dac.data());
+}
+
+TEST_F(Screenshot, NothingIsWrittenBeforeAGraphicsFrameWasShown) {
+  const fs::path shot = dir_ / "none.png";
+  machine::set_backend(machine::make_headless_backend(keys(("{Shot:" + shot.string() + "}").c_str()), shot.string()));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(machine::backend().need_key(true, machine::current_screen()), machine::Input::kClosed);
+  machine::backend().finish(machine::current_screen());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(fs::exists(shot));
+  EXPECT_NE(said.find("none.png"), std::string::npos) << said;
+}
+
+TEST(HeadlessBackend, TimeMovesOnlyWhenWaitedFor) {
+  const auto backend = machine::make_headless_backend();
+  machine::Backend& b = *backend;
+  EXPECT_EQ(b.now_ns(), 0u);
+  b.wait_until(500);
+  EXPECT_EQ(b.now_ns(), 500u);
+  b.wait_until(100);
+  EXPECT_EQ(b.now_ns(), 500u) << "never goes back";
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Text measuring and drawing in the current font, with and without the
+// hot-key marker.  The font is made here: glyph g is a solid block of colour
+// g + 1, 9 rows high and 3 + g % 4 columns wide; glyph 10, the blank, is
+// 4 columns of nothing.  So every drawn glyph shows as a rectangle.
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "support/machine_fixture.h"
+
+using namespace prog;
+namespace mem = machine::memory;
+
+namespace {
+
+constexpr FARP kGlyphs = mem::make_far(0x7000, 0);
+constexpr FARP kPixels = mem::make_far(0x7100, 0);
+constexpr FARP kFont = mem::make_far(0x7400, 0);
+constexpr FARP kText = mem::make_far(0x7800, 0);
+constexpr FARP kFrame = mem::make_far(0x8000, 0);
+constexpr int kGlyphCount = 76;
+
+int width_of(int g) { return g == 10 ? 4 : 3 + g % 4; }
+
+class Text : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    BITMAP* g = reinterpret_cast<BITMAP*>(HOSTPTR(kGlyphs));
+    for (int i = 0; i < kGlyphCount; ++i) {
+      g[i] = BITMAP{static_cast<sint>(width_of(i)), 9, FPADD(kPixels, i * 72)};
+      mem::fill(g[i].px, i == 10 ? 0 : static_cast<std::uint8_t>(i + 1), 72);
+    }
+    *reinterpret_cast<FONT*>(HOSTPTR(kFont)) = FONT{8, 9, kGlyphs, kPixels, 0, 0, FP(TABMICCHAR)};
+    SETFONT(kFont);
+    mem::fill(kFrame, 0, 0x10000);
+    BUFECRAN = kFrame;
+  }
+  // The text's bytes (which may hold a zero) at kText, with a terminator.
+  static CHARFP text(const std::string& s) {
+    mem::copy_in(kText, s.c_str(), s.size() + 1);
+    return kText;
+  }
+};
+
+TEST_F(Text, TheCurrentFontIsACopy) {
+  const FONT& f = *reinterpret_cast<const FONT*>(HOSTPTR(kFont));
+  EXPECT_EQ(CRTF.x, f.x);
+  EXPECT_EQ(CRTF.y, f.y);
+  EXPECT_EQ(CRTF.font, f.font);
+  EXPECT_EQ(CRTF.fontpx, f.fontpx);
+  EXPECT_EQ(CRTF.tabchar, f.tabchar);
+  EXPECT_EQ(GETFONTMETRICS(), 0x0908);
+  EXPECT_EQ(MAPCHAR('.'), 67);
+  EXPECT_EQ(MAPCHAR(0xA7), 67);
+}
+
+TEST_F(Text, ExtentSumsTheGlyphWidthsOfEveryCharacter) {
+  struct Case {
+    std::string text;
+    std::vector<int> glyphs;
+  } cases[] = {
+      {"", {}},
+      {"A", {11}},
+      {"A\rB", {11, 10, 12}},  // the carriage return counts as the blank glyph
+      {"_Speichern", {10, 29, 52, 41, 45, 39, 44, 41, 54, 50}},
+      {"\n\x84", {10, 69}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    int expect = 0;
+    for (int g : c.glyphs) expect += width_of(g);
+    EXPECT_EQ(GETTEXTEXTENT(text(c.text)), expect);
+  }
+}
+
+struct Glyph {
+  int g, x, y;
+  std::uint8_t offset;
+};
+struct DrawCase {
+  const char* what;
+  void (*draw)(sint, sint, CHARFP);
+  std::string text;
+  std::uint8_t offsetpal;
+  std::vector<Glyph> glyphs;  // drawn at (10, 20)
+};
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.what; }
+
+const DrawCase kDrawCases[] = {
+    {"empty text", TEXTXY, "", 0, {}},
+    {"carriage return", TEXTXY, "A\rB", 0, {{11, 10, 20, 0}, {12, 10, 31, 0}}},
+    {"line feed is the blank glyph", TEXTXY, "A\nB", 0, {{11, 10, 20, 0}, {12, 20, 20, 0}}},
+    {"offset added", TEXTXY, "AB", 3, {{11, 10, 20, 3}, {12, 16, 20, 3}}},
+    {"marker is drawn by neither", TEXTXY, "_B", 0, {{12, 14, 20, 0}}},
+    {"hot-key letter", TEXTXY1, "_Sa", 3, {{29, 10, 20, 251}, {37, 14, 20, 3}}},
+    {"marked carriage return is a glyph", TEXTXY1, "_\rB", 3, {{12, 14, 20, 3}}},
+    {"marked marker is a glyph", TEXTXY1, "__B", 3, {{12, 14, 20, 3}}},
+    {"carriage return with markers", TEXTXY1, "A\r_B", 0, {{11, 10, 20, 0}, {12, 10, 31, 251}}},
+    {"marker at the end ends the text", TEXTXY1, std::string("A_\0B", 4), 0, {{11, 10, 20, 0}}},
+};
+
+class Drawing : public Text, public ::testing::WithParamInterface<DrawCase> {};
+
+TEST_P(Drawing, PutsEachGlyphAtThePen) {
+  const DrawCase& c = GetParam();
+  OFFSETPAL = c.offsetpal;
+  c.draw(10, 20, text(c.text));
+  EXPECT_EQ(OFFSETPAL, c.offsetpal);
+
+  std::vector<std::uint8_t> expect(0x10000, 0);
+  for (const Glyph& g : c.glyphs)
+    for (int r = 0; r < 9; ++r)
+      for (int k = 0; k < width_of(g.g); ++k)
+        expect[(g.y + r) * 320 + g.x + k] = static_cast<std::uint8_t>(g.g + 1 + g.offset);
+  std::vector<std::uint8_t> frame(0x10000);
+  mem::copy_out(kFrame, frame.data(), frame.size());
+  for (std::size_t i = 0; i < frame.size(); ++i)
+    ASSERT_EQ(frame[i], expect[i]) << "pixel " << i % 320 << "," << i / 320;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Drawing, ::testing::ValuesIn(kDrawCases),
+                         [](const ::testing::TestParamInfo<DrawCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,364 @@
+// The colour cycle, the fades and the button family.
+#include "program/frame_fixture.h"
+
+using namespace prog;
+
+namespace {
+
+class WidgetsTest : public FrameTest {
+ protected:
+  static std::vector<std::uint8_t> column(unsigned x, unsigned y1, unsigned y2) {
+    std::vector<std::uint8_t> v;
+    for (unsigned y = y1; y <= y2; ++y) v.push_back(at(x, y));
+    return v;
+  }
+  static std::vector<std::uint8_t> row(unsigned x1, unsigned x2, unsigned y) {
+    std::vector<std::uint8_t> v;
+    for (unsigned x = x1; x <= x2; ++x) v.push_back(at(x, y));
+    return v;
+  }
+  // Whether any byte outside columns x1..x2 of rows y1..y2 differs from `before`.
+  static void expect_only_inside(const std::vector<std::uint8_t>& before, int x1, int y1, int x2, int y2) {
+    for (std::uint32_t o = 0; o < 0x10000; ++o) {
+      const int x = static_cast<int>(o % 320), y = static_cast<int>(o / 320);
+      if (x >= x1 && x <= x2 && y >= y1 && y <= y2) continue;
+      ASSERT_EQ(fb()[o], before[o]) << "(" << x << ", " << y << ")";
+    }
+  }
+};
+
+// ---------------------------------------------------------------- fades
+
+TEST_F(WidgetsTest, FadingRectColoursEachRowAsTheStepsGive) {
+  struct Span {
+    int first, last;
+    int colour;  // -1: the rising rule 136 + 16 * row / 100
+  };
+  struct Case {
+    const char* name;
+    sint x1, y1, x2, y2;
+    uchar col1, col2;
+    std::vector<Span> rows;
+  };
+  const Case cases[] = {
+      {"background top", 0, 0, 320, 100, 136, 151, {{0, 6, 136}, {0, 100, -1}, {94, 99, 151}, {100, 100, 152}}},
+      {"background bottom", 0, 100, 320, 200, 151, 136,
+       {{100, 100, 151}, {101, 101, 150}, {102, 107, 149}, {108, 114, 148}, {193, 199, 136}, {200, 200, 135}}},
+      {"skill-bar segment", 100, 50, 103, 56, 115, 107,
+       {{50, 50, 115}, {51, 51, 113}, {52, 52, 111}, {53, 53, 110}, {54, 54, 109}, {55, 55, 108}, {56, 56, 106}}},
+      {"falling by one", 0, 0, 9, 10, 60, 50,
+       {{0, 0, 60}, {1, 1, 59}, {2, 2, 58}, {3, 3, 57}, {4, 4, 56}, {5, 5, 55}, {6, 6, 54}, {7, 7, 53},
+        {8, 8, 52}, {9, 9, 51}, {10, 10, 50}}},
+      {"rising by one", 0, 0, 9, 10, 50, 60,
+       {{0, 0, 50}, {1, 1, 51}, {2, 2, 52}, {3, 3, 53}, {4, 4, 54}, {5, 5, 55}, {6, 6, 56}, {7, 7, 57},
+        {8, 8, 58}, {9, 9, 59}, {10, 10, 61}}},
+      {"equal colours", 0, 0, 9, 10, 50, 50, {{0, 0, 50}, {1, 10, 49}}},
+      {"rising past 255", 10, 20, 13, 24, 253, 255, {{20, 20, 253}, {21, 21, 253}, {22, 22, 254}, {23, 23, 255}, {24, 24, 0}}},
+      {"one row", 5, 7, 20, 7, 30, 90, {{7, 7, 30}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memset(fb(), 0xFF, 0x10000);
+    FADINGRECT(c.x1, c.y1, c.x2, c.y2, c.col1, c.col2);
+    const int right = c.x2 > 319 ? 319 : c.x2;  // the pixel at 320 is the next row's first
+    for (const Span& s : c.rows)
+      for (int y = s.first; y <= s.last; ++y) {
+        const int want = s.colour >= 0 ? s.colour : 136 + 16 * y / 100;
+        for (int x = c.x1; x <= right; ++x) ASSERT_EQ(at(x, y), want) << "(" << x << ", " << y << ")";
+      }
+    if (c.x1 > 0) {
+      EXPECT_EQ(at(c.x1 - 1, c.y1), 0xFF);
+    }
+    if (c.x2 < 319) {
+      EXPECT_EQ(at(c.x2 + 1, c.y2), 0xFF);
+    }
+    EXPECT_EQ(at(c.x1 + 1, c.y2 + 1), 0xFF);
+  }
+}
+
+TEST_F(WidgetsTest, FadingRectIsNotClipped) {
+  // Rows from x = 0 to x = 320 reach the next row's first pixel; row 200
+  // lies behind the visible 64000 bytes.
+  std::memset(fb(), 0xFF, 0x10000);
+  FADINGRECT(0, 0, 320, 100, 136, 151);
+  EXPECT_EQ(at(0, 101), 152);
+  FADINGRECT(0, 100, 320, 200, 151, 136);
+  for (std::uint32_t o = 64000; o <= 64320; ++o) ASSERT_EQ(fb()[o], 135) << o;
+  EXPECT_EQ(fb()[64321], 0xFF);
+}
+
+TEST_F(WidgetsTest, FadingRectUpsideDownDrawsNothing) {
+  std::memset(fb(), 0xFF, 0x10000);
+  const std::vector<std::uint8_t> before = frame();
+  COLOR = 1;
+  FADINGRECT(0, 10, 9, 5, 70, 80);
+  EXPECT_EQ(frame(), before);
+  EXPECT_EQ(COLOR, 70);
+}
+
+// ---------------------------------------------------------------- colour cycle
+
+TEST_F(WidgetsTest, RectMovDrawsTheCycleAroundAndMovesThePhaseOn) {
+  std::memset(fb(), 0, 0x10000);
+  const std::vector<std::uint8_t> before = frame();
+  RECTMOV(0, 0, 9, 5);
+  using V = std::vector<std::uint8_t>;
+  EXPECT_EQ(row(0, 9, 0), (V{48, 96, 96, 96, 96, 80, 80, 80, 80, 64}));
+  EXPECT_EQ(column(0, 0, 5), (V{48, 48, 48, 48, 64, 48}));
+  EXPECT_EQ(row(0, 9, 5), (V{48, 48, 48, 48, 64, 64, 64, 64, 80, 80}));
+  EXPECT_EQ(column(9, 0, 5), (V{64, 96, 96, 96, 96, 80}));
+  EXPECT_EQ(row(1, 8, 1), V(8, 0)) << "the inside stays";
+  expect_only_inside(before, 0, 0, 9, 5);
+  EXPECT_EQ(MOVBEGIN, 3);
+  EXPECT_EQ(SENS, -1);
+
+  const sint phases[] = {6, 9, 12, 15, 2, 5, 8, 11, 14, 1, 4, 7, 10, 13, 0, 3};
+  for (sint want : phases) {
+    RECTMOV(0, 0, 9, 5);
+    ASSERT_EQ(MOVBEGIN, want);
+  }
+}
+
+TEST_F(WidgetsTest, CycleLinesFollowSensAndSkipEmptyRanges) {
+  std::memset(fb(), 0, 0x10000);
+  MOVBEGIN = 9;
+  SENS = 0;
+  LHORIZMOV(3, 8, 2);
+  EXPECT_EQ(row(3, 8, 2), std::vector<std::uint8_t>(6, 80)) << "SENS 0: one colour, that of MOVBEGIN";
+  SENS = 5;
+  LVERTMOV(4, 10, 13);  // phases 9, 14, 3, 8
+  EXPECT_EQ(column(4, 10, 13), (std::vector<std::uint8_t>{80, 96, 48, 80}));
+  const std::vector<std::uint8_t> before = frame();
+  LVERTMOV(4, 13, 10);
+  LHORIZMOV(8, 3, 2);
+  EXPECT_EQ(frame(), before);
+}
+
+// ---------------------------------------------------------------- grey bodies
+
+TEST_F(WidgetsTest, BuildGrayMapWeighsTheThreeComponentsAlike) {
+  struct Case {
+    RGB rgb;
+    sint light, dark;
+    uchar want;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 32, 47, 32},     {{63, 63, 63}, 32, 47, 46}, {{10, 20, 30}, 32, 47, 36},
+      {{63, 0, 0}, 32, 47, 36},    {{0, 0, 63}, 32, 47, 36},   {{10, 20, 30}, 47, 32, 43},  // truncates towards 0
+      {{63, 63, 63}, 250, 300, 43},  // stored modulo 256
+  };
+  RGB* pal = reinterpret_cast<RGB*>(SEGPTR(kScratchSeg));
+  uchar* map = SEGPTR(kScratchSeg) + 0x1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b) << " in "
+                                    << c.light << ".." << c.dark);
+    std::memset(map, 0xEE, 256);
+    pal[100] = c.rgb;
+    BUILDGRAYMAP(FARPTR(kScratchSeg, 0), FARPTR(kScratchSeg, 0x1000), c.light, c.dark, 100, 100);
+    EXPECT_EQ(map[100], c.want);
+    EXPECT_EQ(map[99], 0xEE);
+    EXPECT_EQ(map[101], 0xEE);
+  }
+  std::memset(map, 0xEE, 256);
+  BUILDGRAYMAP(FARPTR(kScratchSeg, 0), FARPTR(kScratchSeg, 0x1000), 32, 47, 200, 10);
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(map[i], 0xEE) << "firstcol > lastcol changes nothing";
+}
+
+TEST_F(WidgetsTest, GrayButtonGreysItsBodyAndFramesIt) {
+  struct Case {
+    schar up, down;
+    sint pressed;
+    uchar lt, rb, shift;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 16},  // the initial frame colours: 0 all round
+      {5, 7, 0, 5, 7, 0}, {5, 7, 1, 7, 5, 16},
+  };
+  for (int i = 0; i < 256; ++i) GRAYMAP[i] = static_cast<uchar>(i / 8 + 200);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "up " << int(c.up) << " down " << int(c.down) << " pressed " << c.pressed);
+    fill_pattern(fb());
+    const std::vector<std::uint8_t> before = frame();
+    SHADOWUP = c.up;
+    SHADOWDOWN = c.down;
+    OFFSETPAL = 99;
+    GRAYBUTTON(10, 20, 30, 27, c.pressed);
+    EXPECT_EQ(OFFSETPAL, c.shift);
+    for (unsigned y = 21; y < 27; ++y)
+      for (unsigned x = 11; x < 30; ++x)
+        ASSERT_EQ(at(x, y), static_cast<uchar>(before[y * 320 + x] / 8 + 200 + c.shift)) << x << "," << y;
+    for (unsigned y = 20; y <= 27; ++y) {
+      EXPECT_EQ(at(10, y), y == 27 ? c.rb : c.lt) << "left " << y;
+      EXPECT_EQ(at(30, y), c.rb) << "right " << y;
+    }
+    for (unsigned x = 10; x <= 30; ++x) {
+      EXPECT_EQ(at(x, 20), x == 30 ? c.rb : c.lt) << "top " << x;
+      EXPECT_EQ(at(x, 27), c.rb) << "bottom " << x;
+    }
+    EXPECT_EQ(COLOR, c.rb);
+    expect_only_inside(before, 10, 20, 30, 27);
+  }
+}
+
+TEST_F(WidgetsTest, GrayRectBeforeAnyGrayMapGivesOffsetpal) {
+  fill_pattern(fb());
+  OFFSETPAL = 3;
+  GRAYRECT(0, 0, 4, 2);
+  EXPECT_EQ(row(0, 3, 0), std::vector<std::uint8_t>(4, 3));
+  EXPECT_EQ(row(0, 3, 1), std::vector<std::uint8_t>(4, 3));
+  EXPECT_NE(at(4, 0), 3);
+  EXPECT_NE(at(0, 2), 3);
+}
+
+// ---------------------------------------------------------------- tinted buttons
+
+TEST_F(WidgetsTest, ShadowButtonTintsUnderTheMaskAndSwapsFrameWhenPressed) {
+  // As in the editor: the frame buffer is TRANSFER, and its first bytes,
+  // read as rows of the body's width, are the mask.
+  TRANSFER = BUFECRAN;
+  for (sint down : {0, 1}) {
+    SCOPED_TRACE(down ? "pressed" : "up");
+    fill_pattern(fb());
+    const std::vector<std::uint8_t> before = frame();
+    SHADOWBUTTON(30, 100, 40, 106, 24, down);
+    for (unsigned j = 1; j < 6; ++j)
+      for (unsigned i = 1; i < 10; ++i) {
+        const std::uint8_t mask = before[j * 10 + i];
+        const std::uint8_t d = before[(100 + j) * 320 + 30 + i];
+        ASSERT_EQ(at(30 + i, 100 + j), mask ? static_cast<std::uint8_t>(d + 24) : d) << i << "," << j;
+      }
+    const uchar lt = down ? 152 : 160, rb = down ? 160 : 152;
+    for (unsigned y = 100; y <= 106; ++y) {
+      EXPECT_EQ(at(30, y), y == 106 ? rb : lt) << "left " << y;
+      EXPECT_EQ(at(40, y), rb) << "right " << y;
+    }
+    for (unsigned x = 30; x <= 40; ++x) {
+      EXPECT_EQ(at(x, 100), x == 40 ? rb : lt) << "top " << x;
+      EXPECT_EQ(at(x, 106), rb) << "bottom " << x;
+    }
+    expect_only_inside(before, 30, 100, 40, 106);
+  }
+}
+
+TEST_F(WidgetsTest, TextButtonIsAShadowButtonThenSetsTheCaptionOffset) {
+  TRANSFER = BUFECRAN;
+  for (sint down : {0, 1}) {
+    SCOPED_TRACE(down ? "pressed" : "up");
+    fill_pattern(fb());
+    SHADOWBUTTON(30, 170, 280, 189, 24, down);
+    const std::vector<std::uint8_t> shadow = frame();
+    fill_pattern(fb());
+    TEXTBUTTON(30, 170, 280, 189, 24, 0x1F3, down, text(""));
+    EXPECT_EQ(frame(), shadow);
+    EXPECT_EQ(OFFSETPAL, 0xF3);
+  }
+}
+
+TEST_F(WidgetsTest, BlueButtonFillsTwoHalvesUnderABevel) {
+  fill_pattern(fb());
+  const std::vector<std::uint8_t> before = frame();
+  OFFSETPAL = 9;
+  BLUEBUTTON(30, 170, 280, 189, 5, 6, text(""));
+  struct Px {
+    unsigned x, y;
+    uchar want;
+  };
+  const Px pixels[] = {
+      // top and left, from the outside in: 32, 33, 34, then the body
+      {100, 170, 32}, {100, 171, 33}, {100, 172, 34}, {100, 173, 5},
+      {30, 180, 32}, {31, 180, 33}, {32, 180, 34}, {33, 180, 5},
+      // bottom and right: 34, 33, 32
+      {100, 189, 34}, {100, 188, 33}, {100, 187, 32}, {100, 186, 5},
+      {280, 180, 34}, {279, 180, 33}, {278, 180, 32}, {277, 180, 6},
+      // the halves meet in column 155, which the right half fills last
+      {154, 180, 5}, {155, 180, 6}, {156, 180, 6},
+      // corners: later lines cover earlier ones
+      {30, 170, 32}, {280, 170, 34}, {30, 189, 34}, {280, 189, 34}, {31, 171, 33}, {32, 172, 34},
+  };
+  for (const Px& p : pixels) EXPECT_EQ(at(p.x, p.y), p.want) << "(" << p.x << ", " << p.y << ")";
+  EXPECT_EQ(COLOR, 34);
+  EXPECT_EQ(OFFSETPAL, 0);
+  expect_only_inside(before, 30, 170, 280, 189);
+}
+
+TEST_F(WidgetsTest, MenuButtonIsAGrayButtonThenSetsTheCaptionOffset) {
+  for (int i = 0; i < 256; ++i) GRAYMAP[i] = static_cast<uchar>(255 - i);
+  SHADOWUP = 3;
+  SHADOWDOWN = 4;
+  for (sint down : {0, 1}) {
+    SCOPED_TRACE(down ? "pressed" : "up");
+    fill_pattern(fb());
+    GRAYBUTTON(40, 50, 90, 65, down);
+    const std::vector<std::uint8_t> gray = frame();
+    fill_pattern(fb());
+    MENUBUTTON(40, 50, 90, 65, 77, down, text(""));
+    EXPECT_EQ(frame(), gray);
+    EXPECT_EQ(OFFSETPAL, 77);
+  }
+}
+
+// ---------------------------------------------------------------- captions
+
+// A font of our own, built by hand: "A" is a 6 x 9 block of colour 1, "W"
+// a 100 x 9 block of colour 2, every other code the 4-pixel blank.
+class CaptionTest : public WidgetsTest {
+ protected:
+  void SetUp() override {
+    WidgetsTest::SetUp();
+    constexpr std::uint16_t kFontOff = 0x4000;
+    std::uint8_t* seg = SEGPTR(kScratchSeg);
+    BITMAP* glyphs = reinterpret_cast<BITMAP*>(seg + kFontOff);
+    std::uint8_t* tab = seg + kFontOff + 0x100;
+    std::uint8_t* pix = seg + kFontOff + 0x200;
+    std::memset(pix, 0, 2000);
+    std::memset(pix, 1, 6 * 9);
+    std::memset(pix + 100, 2, 100 * 9);
+    for (int i = 0; i < 12; ++i) glyphs[i] = BITMAP{4, 9, FARPTR(kScratchSeg, kFontOff + 0x200 + 1200)};
+    glyphs[11] = BITMAP{6, 9, FARPTR(kScratchSeg, kFontOff + 0x200)};
+    glyphs[0] = BITMAP{100, 9, FARPTR(kScratchSeg, kFontOff + 0x200 + 100)};
+    std::memset(tab, 10, 256);
+    tab['A'] = 11;
+    tab['W'] = 0;
+    CRTF = FONT{8, 9, FARPTR(kScratchSeg, kFontOff), FARPTR(kScratchSeg, kFontOff + 0x200), 0, 0,
+                FARPTR(kScratchSeg, kFontOff + 0x100)};
+    TRANSFER = BUFECRAN;
+  }
+  // The first column and row at which the caption's colour c (plus txtshift) shows.
+  static std::pair<int, int> caption_at(std::uint8_t c) {
+    for (std::uint32_t o = 0; o < 64000; ++o)
+      if (fb()[o] == c) return {static_cast<int>(o % 320), static_cast<int>(o / 320)};
+    return {-1, -1};
+  }
+};
+
+TEST_F(CaptionTest, CaptionsAreCentredAndAPressedOneSitsOnePixelFurther) {
+  if (GETTEXTEXTENT(text("A")) != 6) GTEST_SKIP() << "needs the text module (GETTEXTEXTENT, TEXTXY)";
+  struct Case {
+    const char* name;
+    void (*draw)(CHARFP);
+    const char* caption;
+    std::pair<int, int> at;
+  };
+  const Case cases[] = {
+      // (250 - 6) / 2 = 122 in, (19 - 9) / 2 = 5 down
+      {"TEXTBUTTON up", [](CHARFP t) { TEXTBUTTON(30, 170, 280, 189, 24, 0x30, 0, t); }, "A", {152, 175}},
+      {"TEXTBUTTON pressed", [](CHARFP t) { TEXTBUTTON(30, 170, 280, 189, 24, 0x30, 1, t); }, "A", {153, 176}},
+      // (250 - 4 - 6) / 2 = 120: the blank before "A" counts
+      {"TEXTBUTTON two glyphs", [](CHARFP t) { TEXTBUTTON(30, 170, 280, 189, 24, 0x30, 0, t); }, " A", {154, 175}},
+      // 300 wide in a 100-pixel button: starts 100 left of x1
+      {"TEXTBUTTON too wide", [](CHARFP t) { TEXTBUTTON(150, 20, 250, 39, 24, 0x2F, 0, t); }, "WWW", {50, 25}},
+      {"BLUEBUTTON", [](CHARFP t) { OFFSETPAL = 0x2F; BLUEBUTTON(30, 170, 280, 189, 0, 0, t); }, "A", {152, 175}},
+      // MENUBUTTON: 5 in and (19 - 9) / 2 + 1 down, 6 and + 2 when pressed
+      {"MENUBUTTON up", [](CHARFP t) { MENUBUTTON(30, 170, 280, 189, 0x30, 0, t); }, "A", {35, 176}},
+      {"MENUBUTTON pressed", [](CHARFP t) { MENUBUTTON(30, 170, 280, 189, 0x30, 1, t); }, "A", {36, 177}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memset(fb(), 0, 0x10000);
+    c.draw(text(c.caption, 0x100));
+    const std::uint8_t colour = c.caption[0] == 'W' ? 2 + 0x2F : (OFFSETPAL + 1) & 0xFF;
+    EXPECT_EQ(caption_at(colour), c.at);
+  }
+}
+
+}  // namespace

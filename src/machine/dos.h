@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 
 #include "machine/memory.h"
 
@@ -82,6 +83,7 @@ struct Terminated {
 struct Config {
   std::filesystem::path root;            // the start folder: every DOS path stays inside it
   std::uint16_t memory_top = 640 * 64;   // first segment beyond conventional memory
+  std::ostream* echo = &std::cout;       // where console output is echoed, as UTF-8
 };
 // Cold start: an empty MCB chain from the DOS area to memory_top, no files open.
 void reset(const Config& config);
@@ -89,7 +91,9 @@ void reset(const Config& config);
 std::uint16_t first_mcb();
 
 // Fault injection for tests: make the n-th following call (1 = the next) of
-// DOS function `function` fail with `error` (0 for writes: a full disk, 0 bytes written).
+// DOS function `function` fail with `error`.  For 40h an error of 0 is a
+// full disk: the call succeeds but writes only half the bytes (rounded down).
+// Injections outlast reset(), so that a whole run can be made to fail.
 void inject_failure(std::uint8_t function, int nth, std::uint16_t error);
 void clear_injected_failures();
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ struct Program {
 struct RunConfig {
   std::filesystem::path root = std::filesystem::current_path();  // the DOS start folder
   unsigned memory_kb = 640;
-  std::string tail;               // the command tail, at most 126 characters
+  std::string tail;               // the command tail (UTF-8), at most 126 characters in code page 437
+  std::ostream* echo = &std::cout;  // the console's echo (see dos::Config)
 };
 
 // Cold-starts the machine, loads the program behind a PSP holding the tail,

@@ -32,27 +32,30 @@ void write32(farptr p, std::uint32_t v) {
 }
 
 void copy_out(farptr src, void* dst, std::size_t n) {
+  if (n == 0) return;
   const std::uint8_t* seg = segment(seg_of(src));
   const std::size_t off = off_of(src);
   const std::size_t first = n < kSegmentSize - off ? n : kSegmentSize - off;
   std::memcpy(dst, seg + off, first);
-  std::memcpy(static_cast<std::uint8_t*>(dst) + first, seg, n - first);
+  if (n > first) std::memcpy(static_cast<std::uint8_t*>(dst) + first, seg, n - first);
 }
 
 void copy_in(farptr dst, const void* src, std::size_t n) {
+  if (n == 0) return;
   std::uint8_t* seg = segment(seg_of(dst));
   const std::size_t off = off_of(dst);
   const std::size_t first = n < kSegmentSize - off ? n : kSegmentSize - off;
   std::memcpy(seg + off, src, first);
-  std::memcpy(seg, static_cast<const std::uint8_t*>(src) + first, n - first);
+  if (n > first) std::memcpy(seg, static_cast<const std::uint8_t*>(src) + first, n - first);
 }
 
 void fill(farptr dst, std::uint8_t value, std::size_t n) {
+  if (n == 0) return;
   std::uint8_t* seg = segment(seg_of(dst));
   const std::size_t off = off_of(dst);
   const std::size_t first = n < kSegmentSize - off ? n : kSegmentSize - off;
   std::memset(seg + off, value, first);
-  std::memset(seg, value, n - first);
+  if (n > first) std::memset(seg, value, n - first);
 }
 
 void copy(farptr dst, farptr src, std::size_t n) {

@@ -85,6 +85,7 @@ struct TEAMEDIT_DATA {
   sint CRTTEAM;
   sint CRTSKILL;
   BITMAP BK;  // the name editor's saved background
+  char SAVETEMP[80];  // SAVESKILLS: the new file written before it replaces the old
   char NAMEBUF[41];  // the selected name as drawn and edited: its 40 bytes and a zero
 };
 struct EMEMORY_DATA {
@@ -184,6 +185,7 @@ inline auto& EVENT = DG.te.EVENT;
 inline auto& CRTTEAM = DG.te.CRTTEAM;
 inline auto& CRTSKILL = DG.te.CRTSKILL;
 inline auto& BK = DG.te.BK;
+inline auto& SAVETEMP = DG.te.SAVETEMP;
 inline auto& NAMEBUF = DG.te.NAMEBUF;
 
 inline auto& BIGFILE = DG.em.BIGFILE;

@@ -1,36 +1,54 @@
 // EMEMORY: the way out (EXIT, FATALERROR), the resource archive, PCX
 // decoding, work memory and resident images, and the editor's keyboard readers.
+#include "machine/bios.h"
+#include "machine/dos.h"
 #include "program/common.h"
 
 #include <cstring>
 
 namespace prog {
 
-// ---- EMEMORY_IMAGE: not yet built
 void EMEMORY_IMAGE() {
+  BIGFILE = 0;
 }
 
-// ---- EXIT: not yet built
+// The one way out.  The control block in front of the PSP is compared with
+// the snapshot START took, and the snapshot is written back.  A snapshot
+// that was never taken (a failure before START got that far) is all zero,
+// with no MCB type byte; it is neither compared nor written back.
 [[noreturn]] void EXIT() {
-  for (;;) {
+  if (BIGFILE != 0) CLOSEFILE(BIGFILE);
+  FARP psp = FARPTR(FPSEG(GETPSP()) - 1, 0);
+  if (HOSTPTR(MCB)[0] != 0) {
+    if (!MEMCMP(psp, MCB, 16)) {
+      WRITESTRING(LIT("Memory problems !"));
+      GETCH();
+    }
+    MEMCPY(psp, MCB, 16);
   }
+  machine::bios::set_video_mode(machine::bios::kTextMode);
+  ABORT();
 }
 
-// ---- FATALERROR: not yet built
+// The errorlevel is set first, so that the program ends with 1 even when
+// the key wait below is where it is ended.
 [[noreturn]] void FATALERROR(CHARFP msg) {
-  (void)msg;
-  for (;;) {
-  }
+  EXITCODE = 1;
+  WRITESTRING(LIT("Fatal error:"));
+  WRITESTRING(msg);
+  GETCH();
+  EXIT();
 }
 
-// ---- GETKEY1: not yet built
+// A key code: the character, or the negated scan code of a key without one.
 sint GETKEY1() {
-  return 0;
+  sint c = GETCH();
+  if (c != 0) return c;
+  return (sint)-GETCH();
 }
 
-// ---- KBHIT1: not yet built
 sint KBHIT1() {
-  return 0;
+  return (sint)machine::dos::input_status();
 }
 
 // ---------------------------------------------------------------- the archive

@@ -1,254 +1,318 @@
 // RTL: the run-time library over DOS: memory blocks and far pointers,
 // files, memory/strings/numbers, console and keyboard.
+//
+// Every procedure carries out one DOS service (or a few) and reports
+// failure by its result alone: 0 for handles, counts and yes/no answers,
+// -1 for positions and sizes, null for new blocks.  Nothing here prints on
+// a failure or ends the program on its own.
+#include "machine/bios.h"
+#include "machine/dos.h"
 #include "program/common.h"
 
 namespace prog {
 
-// ---- RTL_IMAGE: not yet built
+namespace dos = machine::dos;
+
+// ---------------------------------------------------------------- data
+
 void RTL_IMAGE() {
+  mrand = 0;
 }
 
-// ---- DOSALLOC: not yet built
+// ---------------------------------------------------------------- memory blocks
+
+// Takes ceil(n / 16) paragraphs from DOS; the block starts at offset 0.
 FARP DOSALLOC(slong n) {
-  (void)n;
-  return 0;
+  ulong paras = (n & 15) ? ((ulong)n + 16) >> 4 : (ulong)n >> 4;
+  std::uint16_t seg = 0, largest = 0;
+  if (!dos::allocate((uint)paras, seg, largest)) return 0;
+  return FARPTR(seg, 0);
 }
 
-// ---- DOSFREE: not yet built
 sint DOSFREE(FARP adr) {
-  (void)adr;
-  return 0;
+  return dos::free(FPSEG(adr)) ? 1 : 0;
 }
 
-// ---- DOSRESIZE: not yet built
+// cnt / 16 + 1 paragraphs: a size that is a multiple of 16 keeps one spare.
 sint DOSRESIZE(FARP adr, sint cnt) {
-  (void)adr;
-  (void)cnt;
-  return 0;
+  std::uint16_t largest = 0;
+  return dos::resize(FPSEG(adr), (uint)((uint)cnt / 16 + 1), largest) ? 1 : 0;
 }
 
-// ---- DOSMAXAVAIL: not yet built
+// Asks for more than DOS can ever give; the refusal names the largest block.
 slong DOSMAXAVAIL() {
-  return 0;
+  std::uint16_t seg = 0, largest = 0;
+  if (dos::allocate(0xFFFF, seg, largest)) {
+    dos::free(seg);
+    return (slong)0xFFFF * 16;
+  }
+  return (slong)largest * 16;
 }
 
-// ---- PHISICAL: not yet built
 slong PHISICAL(FARP p) {
-  (void)p;
-  return 0;
+  return (slong)machine::memory::linear(p);
 }
 
-// ---- NORMALIZE: not yet built
 FARP NORMALIZE(FARP p) {
-  (void)p;
-  return 0;
+  slong lin = PHISICAL(p);
+  return FARPTR((uint)(lin >> 4), (uint)(lin & 15));
 }
 
-// ---- GETPSP: not yet built
 FARP GETPSP() {
-  return 0;
+  return FARPTR(dos::current_psp(), 0);
 }
 
-// ---- OPENFILE: not yet built
+// ---------------------------------------------------------------- files
+
 sint OPENFILE(CHARFP filename, sint acces) {
-  (void)filename;
-  (void)acces;
-  return 0;
+  std::uint16_t h = 0;
+  if (!dos::open(filename, (uchar)acces, h)) return 0;
+  return (sint)h;
 }
 
-// ---- CREATE: not yet built
 sint CREATE(CHARFP name) {
-  (void)name;
-  return 0;
+  std::uint16_t h = 0;
+  if (!dos::create(name, 0, h)) return 0;
+  return (sint)h;
 }
 
-// ---- FGET: not yet built
 sint FGET(sint handle, FARP s, sint n) {
-  (void)handle;
-  (void)s;
-  (void)n;
-  return 0;
+  std::uint16_t done = 0;
+  if (!dos::read((uint)handle, s, (uint)n, done)) return 0;
+  return (sint)done;
 }
 
-// ---- FPUT: not yet built
 sint FPUT(sint handle, FARP s, sint n) {
-  (void)handle;
-  (void)s;
-  (void)n;
-  return 0;
+  std::uint16_t done = 0;
+  if (!dos::write((uint)handle, s, (uint)n, done)) return 0;
+  return (sint)done;
 }
 
-// ---- FSEEK: not yet built
 slong FSEEK(sint handle, slong pos, sint from) {
-  (void)handle;
-  (void)pos;
-  (void)from;
-  return 0;
+  std::uint32_t where = 0;
+  if (!dos::seek((uint)handle, pos, (uchar)from, where)) return -1;
+  return (slong)where;
 }
 
-// ---- CLOSEFILE: not yet built
 sint CLOSEFILE(sint handle) {
-  (void)handle;
-  return 0;
+  return dos::close((uint)handle) ? 1 : 0;
 }
 
-// ---- DELETEFILE: not yet built
 sint DELETEFILE(CHARFP name) {
-  (void)name;
-  return 0;
+  return dos::remove(name) ? 1 : 0;
 }
 
-// ---- CHATTR: not yet built
 sint CHATTR(CHARFP filename, sint attr) {
-  (void)filename;
-  (void)attr;
-  return 0;
+  return dos::set_attributes(filename, (uint)attr) ? 1 : 0;
 }
 
-// ---- FILESIZE: not yet built
-slong FILESIZE(sint h) {
-  (void)h;
-  return 0;
-}
-
-// ---- LOADFILE: not yet built
-sint LOADFILE(CHARFP filename, FARP where) {
-  (void)filename;
-  (void)where;
-  return 0;
-}
-
-// ---- FILECOPY: not yet built
-sint FILECOPY(CHARFP dst, CHARFP src, FARP buffer, uint bufsize) {
-  (void)dst;
-  (void)src;
-  (void)buffer;
-  (void)bufsize;
-  return 0;
-}
-
-// ---- GETATTR: not yet built
 sint GETATTR(CHARFP filename) {
-  (void)filename;
-  return 0;
+  std::uint16_t attr = 0;
+  if (!dos::get_attributes(filename, attr)) return -1;
+  return (sint)attr;
 }
 
-// ---- RENAMEFILE: not yet built
 sint RENAMEFILE(CHARFP from, CHARFP to) {
-  (void)from;
-  (void)to;
-  return 0;
+  return dos::rename(from, to) ? 1 : 0;
 }
 
-// ---- FLUSHFILE: not yet built
 sint FLUSHFILE(sint handle) {
-  (void)handle;
-  return 0;
+  return dos::commit((uint)handle) ? 1 : 0;
 }
 
-// ---- MEMSET: not yet built
+// The size from three seeks; the position is left where it was.
+slong FILESIZE(sint h) {
+  slong here = FSEEK(h, 0, 1);
+  if (here == -1) return -1;
+  slong size = FSEEK(h, 0, 2);
+  FSEEK(h, here, 0);
+  return size;
+}
+
+// One transfer of the whole file.  A file of 64 KB or more cannot be moved
+// by one read, so it is refused rather than loaded in part.
+sint LOADFILE(CHARFP filename, FARP where) {
+  sint h = OPENFILE(filename, 0);
+  if (h == 0) return 0;
+  slong size = FILESIZE(h);
+  if (size < 0 || size > 0xFFFF) {
+    CLOSEFILE(h);
+    return 0;
+  }
+  uint count = (uint)size;
+  uint got = (uint)FGET(h, where, (sint)count);
+  CLOSEFILE(h);
+  return got == count ? 1 : 0;
+}
+
+// Copies src to dst through the caller's buffer.  The copy is good when
+// the total moved equals the size of both files.  A buffer of no bytes
+// would never finish the loop, so it is refused.
+sint FILECOPY(CHARFP dst, CHARFP src, FARP buffer, uint bufsize) {
+  if (bufsize == 0) return 0;
+  sint in = OPENFILE(src, 0);
+  if (in == 0) return 0;
+  sint out = CREATE(dst);
+  if (out == 0) {
+    CLOSEFILE(in);
+    return 0;
+  }
+  slong total = 0;
+  uint got;
+  do {
+    got = (uint)FGET(in, buffer, (sint)bufsize);
+    FPUT(out, buffer, (sint)got);
+    total += got;
+  } while (got == bufsize);
+  sint ok = FILESIZE(in) == total && FILESIZE(out) == total;
+  CLOSEFILE(in);
+  CLOSEFILE(out);
+  return ok;
+}
+
+// ---------------------------------------------------------------- memory, strings, numbers
+
 void MEMSET(FARP dest, sint count, char to) {
-  (void)dest;
-  (void)count;
-  (void)to;
+  machine::memory::fill(dest, (uchar)to, (uint)count);
 }
 
-// ---- MEMCPY: not yet built
 void MEMCPY(FARP dest, FARP src, sint count) {
-  (void)dest;
-  (void)src;
-  (void)count;
+  machine::memory::copy(dest, src, (uint)count);
 }
 
-// ---- MEMCMP: not yet built
+// 1 when the blocks agree in their first count - 1 bytes.  The count is
+// taken down before each byte is tested, so a difference in the last byte
+// leaves it at 0 all the same.
 sint MEMCMP(FARP dest, FARP src, sint count) {
-  (void)dest;
-  (void)src;
-  (void)count;
-  return 0;
+  uint cnt = (uint)count;
+  uchar* d = SEGPTR(FPSEG(dest));
+  uchar* s = SEGPTR(FPSEG(src));
+  uint od = FPOFF(dest);
+  uint os = FPOFF(src);
+  while (cnt != 0) {
+    cnt--;
+    if (d[od] != s[os]) break;
+    od = (uint)(od + 1);
+    os = (uint)(os + 1);
+  }
+  return cnt == 0 ? 1 : 0;
 }
 
-// ---- STRLEN: not yet built
+// The characters before the zero, plus one for the zero.
 sint STRLEN(CHARFP s) {
-  (void)s;
-  return 0;
+  return (sint)(machine::memory::string_length(s) + 1);
 }
 
-// ---- STRCPY: not yet built
 CHARFP STRCPY(CHARFP dest, CHARFP src) {
-  (void)dest;
-  (void)src;
-  return 0;
+  MEMCPY(dest, src, STRLEN(src));
+  return dest;
 }
 
-// ---- STRCAT: not yet built
 CHARFP STRCAT(CHARFP dest, CHARFP src) {
-  (void)dest;
-  (void)src;
-  return 0;
+  MEMCPY(FPADD(dest, STRLEN(dest) - 1), src, STRLEN(src));
+  return dest;
 }
 
-// ---- STRPOS: not yet built
 sint STRPOS(CHARFP text, CHARFP subtext) {
-  (void)text;
-  (void)subtext;
-  return 0;
+  sint n = STRLEN(text) - 1;
+  sint m = STRLEN(subtext) - 1;
+  sint i;
+  for (i = 0; i <= n - m; i++) {
+    if (MEMCMP(FPADD(text, i), subtext, m + 1)) return i;
+  }
+  return -1;
 }
 
-// ---- ATOL: not yet built
 slong ATOL(CHARFP str, sint base) {
-  (void)str;
-  (void)base;
-  return 0;
+  slong sign = 1;
+  ulong value = 0;
+  uint i;
+  for (i = 0;; i++) {
+    uchar c = machine::memory::read8(FPADD(str, i));
+    if (c == 0) break;
+    if (c == '-') {
+      sign = -1;
+    } else if (c >= '0' && c <= '9') {
+      value = value * (ulong)(slong)base + (ulong)(c - '0');
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      value = value * 16 + (ulong)(c - 'A' + 10);
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      value = value * 16 + (ulong)(c - 'a' + 10);
+    } else {
+      break;
+    }
+  }
+  return (slong)((ulong)sign * value);
 }
 
-// ---- LTOA: not yet built
+// Digits are written as 48 + value, so above base 10 they run on after '9'.
+// A radix below 2 could never end the division; nothing is written for it,
+// as for 0.
 CHARFP LTOA(CHARFP s, slong n, sint radix) {
-  (void)s;
-  (void)n;
-  (void)radix;
-  return 0;
+  if (radix < 2) return s;
+  ulong mag = (ulong)n;
+  if (n < 0) {
+    machine::memory::write8(s, '-');
+    s = FPADD(s, 1);
+    mag = 0u - mag;
+  }
+  uchar digits[32];
+  sint count = 0;
+  do {
+    digits[count++] = (uchar)(mag % (ulong)radix);
+    mag /= (ulong)radix;
+  } while (mag != 0);
+  sint i;
+  for (i = 0; i < count; i++) machine::memory::write8(FPADD(s, i), (uchar)(48 + digits[count - 1 - i]));
+  machine::memory::write8(FPADD(s, count), 0);
+  return s;
 }
 
-// ---- RANDOMIZE: not yet built
 void RANDOMIZE() {
+  mrand = (slong)machine::bios::tick_count();
 }
 
-// ---- RANDOM: not yet built
 slong RANDOM(sint limit) {
-  (void)limit;
-  return 0;
+  if (limit <= 0) return limit;
+  mrand = (slong)((ulong)mrand * 12367u + 1u) % 126241;
+  if (mrand < 0) mrand = -mrand;
+  return mrand % limit;
 }
 
-// ---- WRITESTRING: not yet built
+// ---------------------------------------------------------------- console and keyboard
+
+// DOS ends its output at a "$": the zero is made one for the call.
 void WRITESTRING(CHARFP s) {
-  (void)s;
+  FARP end = FPADD(s, STRLEN(s) - 1);
+  machine::memory::write8(end, '$');
+  dos::write_string(s);
+  machine::memory::write8(end, 0);
 }
 
-// ---- WRITELONG: not yet built
+// At most ten characters: a negative number of ten digits loses its last.
 void WRITELONG(slong i) {
-  (void)i;
+  LTOA(FP(DG.rtl.NUMBUF), i, 10);
+  DG.rtl.NUMBUF[10] = 0;
+  WRITESTRING(FP(DG.rtl.NUMBUF));
 }
 
-// ---- GETCH: not yet built
 sint GETCH() {
-  return 0;
+  return (sint)dos::read_char();
 }
 
-// ---- ABORT: not yet built
 [[noreturn]] void ABORT() {
-  for (;;) {
-  }
+  dos::terminate(EXITCODE);
 }
 
-// ---- ASSERTFAIL: not yet built
 [[noreturn]] void ASSERTFAIL(CHARFP msg, CHARFP error, CHARFP file, sint line) {
-  (void)msg;
-  (void)error;
-  (void)file;
-  (void)line;
-  for (;;) {
-  }
+  machine::bios::set_video_mode(machine::bios::kTextMode);
+  WRITESTRING(msg);
+  WRITESTRING(error);
+  WRITESTRING(LIT("  file:"));
+  WRITESTRING(file);
+  WRITESTRING(LIT("  line:"));
+  WRITELONG(line);
+  ABORT();
 }
 
 }  // namespace prog

@@ -1,13 +1,18 @@
 // A cold-started machine for tests of the program's procedures: an empty
-// start folder of its own, the whole conventional memory free, the program's
-// data segment laid down from its load image, and a headless backend.
+// start folder of its own, the program's block (PSP, stack, data segment) as
+// START leaves it and the rest of conventional memory free, the data segment
+// laid down from its load image, and a headless backend.  The console's
+// echo goes to the host's standard output, or, for a fixture that sets
+// echo_ = &console_ in its constructor, to console().
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,13 +33,17 @@ class MachineTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     machine::memory::clear();
     machine::set_backend(machine::make_headless_backend());
-    machine::dos::reset({.root = dir_, .memory_top = memory_top_});
+    machine::dos::reset({.root = dir_, .memory_top = memory_top_, .echo = echo_});
+    // The program's own block, so that DOSALLOC never hands out the data segment.
+    std::uint16_t seg = 0, largest = 0;
+    machine::dos::allocate(prog::ENDSWAP - prog::PSPSEG + 1, seg, largest);
     machine::bios::reset();
     machine::vga::reset();
     prog::LOADIMAGE();
   }
   void TearDown() override {
     machine::dos::clear_injected_failures();
+    machine::dos::reset({});  // the echo no longer points at this test's console_
     std::error_code ec;
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(dir_, ec);
@@ -51,6 +60,22 @@ class MachineTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  // What the program wrote to the console so far (UTF-8).
+  std::string console() const { return console_.str(); }
+
+  // Runs f, which is to end the program (DOS function 4Ch); returns the
+  // exit code, or -1 when f returned instead.
+  static int exit_code(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const machine::dos::Terminated& t) {
+      return t.code;
+    }
+    return -1;
+  }
+
   std::filesystem::path dir_;
   std::uint16_t memory_top_ = 640 * 64;
+  std::ostringstream console_;
+  std::ostream* echo_ = &std::cout;
 };

@@ -13,7 +13,9 @@ namespace {
 const char* const kLabels[6] = {"Geschwindigkeit", "St\x84rke", "Dribblest\x84rke", "Zweikampfst\x84rke",
                                 "Schu\xe1st\x84rke", "Kopfballst\x84rke"};
 
-// Expected colours of some pixels; the check reports the first few that differ.
+// Expected colours of some pixels, set in the order the screen is drawn
+// (a later set wins; -1: not looked at); the check reports the first few
+// that differ.
 class Expect {
  public:
   // Nothing is clipped: a pixel left of the screen lies at the end of the
@@ -22,19 +24,26 @@ class Expect {
     const int at = y * 320 + x;
     if (at >= 0 && at < 64000) want_[{at % 320, at / 320}] = colour;
   }
+  // What lies under later drawing: kept where something drawn earlier was set.
+  void under(int x, int y, int colour) {
+    const int at = y * 320 + x;
+    if (at >= 0 && at < 64000) want_.try_emplace({at % 320, at / 320}, colour);
+  }
   void skip(const std::set<std::pair<int, int>>& covered) {
     for (const auto& p : covered) want_.erase(p);
   }
   void check(const Shot& s, const std::string& what) const {
     ASSERT_EQ(s.width, 320);
     ASSERT_EQ(s.height, 200);
-    ASSERT_FALSE(want_.empty()) << what;
-    int wrong = 0;
+    int wrong = 0, looked = 0;
     for (const auto& [xy, colour] : want_) {
+      if (colour < 0) continue;
+      looked++;
       const int got = s.at(xy.first, xy.second);
       if (got != colour && ++wrong <= 5)
         ADD_FAILURE() << what << ": (" << xy.first << ", " << xy.second << ") is " << got << ", not " << colour;
     }
+    EXPECT_GT(looked, 0) << what;
     EXPECT_EQ(wrong, 0) << what << ": pixels that differ";
   }
 
@@ -58,10 +67,13 @@ const std::set<std::pair<int, int>>& label_pixels() {
   return covered;
 }
 
-// The bars of a team: v blocks for skill k, and what lies under them where a
-// bar of up to nine blocks would go on: the background, team 14's flag.
+// The skill panel: for skill k its bar of blocks[k] blocks, then its label,
+// which the next bar's top row covers in part.  Where a bar of up to nine
+// blocks would go on: what lies under it, the background or team 14's flag.
 // Team 14's frame, when it is there, is left to the tests of the frame.
 void expect_bars(const Shot& s, const std::array<int, 6>& blocks, const std::string& what) {
+  std::set<std::pair<int, int>> frame14;
+  for (const auto& [xy, colour] : cycle_outline(214, 95, 259, 122, 0)) frame14.insert(xy);
   Expect e;
   for (int k = 0; k < 6; k++) {
     for (int b = 0; b < 9; b++)
@@ -71,14 +83,14 @@ void expect_bars(const Shot& s, const std::array<int, 6>& blocks, const std::str
           const int x = 5 * b + 187 + i;
           int under = bg(s, y);
           if (x >= 216 && x < 216 + 42 && y >= 97 && y < 97 + 24) under = art().flags[14][(y - 97) * 42 + x - 216];
-          e.set(x, y, i < 4 && b < blocks[k] ? kBlockRows[j] : under);
+          if (frame14.count({x, y})) under = -1;
+          if (i < 4 && b < blocks[k]) e.set(x, y, kBlockRows[j]);
+          else e.under(x, y, under);
         }
       }
+    for (const auto& p : text_pixels(110, 8 * k + 97, kLabels[k]))
+      if (p.colour != 0) e.set(p.x, p.y, p.colour);
   }
-  std::set<std::pair<int, int>> frame14;
-  for (const auto& [xy, colour] : cycle_outline(214, 95, 259, 122, 0)) frame14.insert(xy);
-  e.skip(frame14);
-  e.skip(label_pixels());
   e.check(s, what);
 }
 
@@ -163,15 +175,8 @@ TEST(EditorScreen, FirstFrame) {
   flags.skip(label_pixels());
   flags.check(s, "flags");
 
-  // The skill labels, with the palette offset 0 that the flags leave.
-  Expect labels;
-  for (int k = 0; k < 6; k++)
-    for (const auto& p : text_pixels(110, 8 * k + 97, kLabels[k]))
-      if (p.colour != 0) labels.set(p.x, p.y, p.colour);
-  labels.check(s, "labels");
-
   expect_frame(s, 0, 0, "frame of the first pass");
-  expect_bars(s, {4, 4, 2, 2, 3, 3}, "England's bars");
+  expect_bars(s, {4, 4, 2, 2, 3, 3}, "England's bars and the labels");
   expect_button(s, 30, 10, 130, 29, "_Speichern", true, "save button");
   expect_button(s, 180, 10, 280, 29, "_Beenden", true, "quit button");
   expect_button(s, 30, 170, 280, 189, "England", false, "name button");
@@ -262,7 +267,7 @@ TEST(EditorScreen, BarsShowTheRatingsAsTheyStand) {
   };
   const Case cases[] = {
       {"442233", "{Enter}{Right}{Enter}{Shot:a.png}", {5, 3, 2, 2, 3, 3}},  // a raise shows in the next pass
-      {"442233", "{Enter}{Down}{Left}{Enter}{Shot:a.png}", {5, 3, 2, 2, 3, 3}},
+      {"442233", "{Enter}{Down}{Left}{Enter}{Shot:a.png}", {4, 3, 3, 2, 3, 3}},
       {"161616", "{Shot:a.png}", {1, 6, 1, 6, 1, 6}},
       // Ratings no digit from 1 to 6: the blocks of the nearest of 0 to 6.
       {"09/\x80\x7f" "6", "{Shot:a.png}", {0, 6, 0, 0, 6, 6}},

@@ -189,6 +189,9 @@ inline const Art& art() {
     machine::memory::clear();
     machine::set_backend(machine::make_headless_backend());
     machine::dos::reset({.root = dir.path()});
+    // The program's own block, so that the work memory never covers the data segment.
+    std::uint16_t seg = 0, largest = 0;
+    machine::dos::allocate(prog::ENDSWAP - prog::PSPSEG + 1, seg, largest);
     machine::bios::reset();
     machine::vga::reset();
     prog::LOADIMAGE();

@@ -37,7 +37,8 @@ const NameEdit kNameEdits[] = {
     {"Ab!c", "Ab c"},
     {"\xc3\xa9", " "},                   // é
     {"{F2}", " "},                       // extended keys without a glyph
-    {"{F1}{Home}{End}{Ins}{F12}", "     "},
+    {"{F1}{Home}{End}{Ins}{F11}", "     "},
+    {"{F12}", "z"},                      // scan code 86h: its low byte is "z", which has a glyph
     {"{Tab}", " "},
     {"{Right}{F2}", "E ngland"},
     {"SsBb", "SsBb"},                    // the editor screen's hot keys are typed

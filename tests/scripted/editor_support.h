@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -69,7 +70,7 @@ inline std::string cfg_name(const Bytes& cfg, int team) {
 }
 inline void set_name_field(Bytes& cfg, int team, const Bytes& field) {
   std::fill(cfg.begin() + team * kRecord, cfg.begin() + team * kRecord + 40, 0);
-  std::memcpy(&cfg[team * kRecord], field.data(), std::min<size_t>(field.size(), 40));
+  std::copy_n(field.begin(), std::min<size_t>(field.size(), 40), cfg.begin() + team * kRecord);
 }
 
 // ------------------------------------------------------------------ screenshots

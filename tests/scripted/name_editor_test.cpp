@@ -2,6 +2,7 @@
 // runs, the name saved to Team.cfg and the field on the screen.
 #include <gtest/gtest.h>
 
+#include "machine/keys.h"
 #include "scripted/editor_support.h"
 
 namespace editor_test {
@@ -85,31 +86,28 @@ std::string expected_after_typing(unsigned char c, int times) {
 }
 
 TEST(NameEditor, LengthAndWidthLimits) {
-  // Narrow and wide characters, and those wider in FONT2 than in FONT1,
-  // so that each of the three limits is the one that stops some run.
-  std::vector<unsigned char> chars = {'i', 'l', '.', '\'', 'W', 'M', 'm', '0', 'A'};
-  const char* set = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'-.\\";
-  unsigned char wide2 = 'A';
-  for (const char* p = set; *p; p++) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (art().font2[c].w * art().font1[wide2].w > art().font2[wide2].w * art().font1[c].w) wide2 = c;
-  }
-  chars.push_back(wide2);
+  // A run of each character FONT1 can show: narrow ones stop at 37
+  // characters, wide ones at 150 pixels, those much wider in FONT2 at 250
+  // pixels there.
+  const std::string set =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'-.\\\x81\x84\x8e\x94\x99\x9a\xa2\xe1";
   const int kTimes = 45;
-  bool count_limit = false, width_limit = false, font2_limit = false;
-  for (unsigned char c : chars) {
-    SCOPED_TRACE(std::string("character ") + static_cast<char>(c));
+  int count_limit = 0, width_limit = 0, font2_limit = 0;
+  for (unsigned char c : set) {
     const std::string want = expected_after_typing(c, kTimes);
-    if (want.size() >= 37) count_limit = true;
-    else if (width1(want) >= 150) width_limit = true;
-    else if (width2(want) > 250) font2_limit = true;
-    const Outcome o = edit_name(std::string(kTimes, static_cast<char>(c)));
+    if (want.size() >= 37) count_limit++;
+    else if (width1(want) >= 150) width_limit++;
+    else if (width2(want) > 250) font2_limit++;
+    const std::string utf8 = machine::cp437_to_utf8(std::string(1, static_cast<char>(c)));
+    std::string keys;
+    for (int i = 0; i < kTimes; i++) keys += utf8;
+    const Outcome o = edit_name(keys);
     ASSERT_TRUE(o.cfg);
-    EXPECT_EQ(cfg_name(*o.cfg, 0), want);
+    EXPECT_EQ(cfg_name(*o.cfg, 0), want) << "a run of character " << int(c);
   }
-  EXPECT_TRUE(count_limit) << "no run of these characters reached 37 characters";
-  EXPECT_TRUE(width_limit) << "no run of these characters reached 150 pixels";
-  if (!font2_limit) std::cout << "note: with this archive's fonts the FONT2 limit never stops first\n";
+  EXPECT_GT(count_limit, 0) << "no run reached 37 characters";
+  EXPECT_GT(width_limit, 0) << "no run reached 150 pixels";
+  RecordProperty("runs_stopped_by_font2", font2_limit);
 }
 
 TEST(NameEditor, LeavingByUpAndDownSelectsTheNeighbouringRating) {

@@ -165,7 +165,7 @@ struct Art {
   std::array<Glyph, 256> font1, font2;  // the glyph each character draws in FONT1 and FONT2
   std::array<Bytes, 16> flags;          // 42 x 24 pixels per team
   Bytes palette;                        // the editor's palette, 768 6-bit values
-  int font1_height = 0;
+  int font1_width = 0, font1_height = 0;  // FONT1's cell
 };
 
 inline Glyph glyph_of(prog::FARP font, std::uint8_t c) {
@@ -211,6 +211,7 @@ inline const Art& art() {
     }
     prog::FONT f1;
     std::memcpy(&f1, prog::HOSTPTR(prog::FONT1), sizeof f1);
+    r.font1_width = f1.x;
     r.font1_height = f1.y;
     for (int t = 0; t < 16; t++) {
       const std::uint8_t* p = prog::HOSTPTR(prog::TEAMS[t].flag);

@@ -107,7 +107,7 @@ TEST(NameEditor, LengthAndWidthLimits) {
   }
   EXPECT_GT(count_limit, 0) << "no run reached 37 characters";
   EXPECT_GT(width_limit, 0) << "no run reached 150 pixels";
-  RecordProperty("runs_stopped_by_font2", font2_limit);
+  EXPECT_GT(font2_limit, 0) << "no run reached 250 pixels in FONT2 first: the archive's fonts no longer test that limit";
 }
 
 TEST(NameEditor, LeavingByUpAndDownSelectsTheNeighbouringRating) {
@@ -177,7 +177,7 @@ TEST(NameEditorScreen, FieldTextAndCursor) {
                           "{Del}{Del}{Del}{Del}{Del}{Del}{Backspace}{Backspace}{Backspace}{Shot:empty.png}{Esc}",
                           {"xy"}});
   ASSERT_EQ(o.shots.size(), 4u);
-  const int w = art().font1['E'].w, h = art().font1_height;
+  const int w = art().font1_width, h = art().font1_height;
   // Opened: the whole name, and a cursor one cell wide plus one under its first character.
   expect_bevel(o.shots.at("open.png"));
   expect_field(o.shots.at("open.png"), "England", kFieldX, kFieldX + w);

@@ -167,7 +167,7 @@ void DECSKILL(sint tm, sint sk) {
 
 // Blocks drawn for a rating: its digit value, held to 0..6 so that a rating
 // from a Team.cfg of some other origin stays inside its bar.
-static sint BARBLOCKS(char rating) {
+static sint BARBLOCKS(schar rating) {
   if (rating < '0') return 0;
   if (rating > '6') return 6;
   return rating - '0';
@@ -205,7 +205,7 @@ static void DRAWEDITOR(sint zone, BITMAP* flag) {
   const bool blink = zone == 1 && MOVBEGIN % 3 == 0;
   for (sint k = 0; k < 6; k++) {
     if (!(blink && k == CRTSKILL)) {
-      const sint v = BARBLOCKS(TEAMS[CRTTEAM].skills[k]);
+      const sint v = BARBLOCKS(static_cast<schar>(TEAMS[CRTTEAM].skills[k]));
       for (sint b = 0; b < v; b++) FADINGRECT(5 * b + 187, 8 * k + 97, 5 * b + 190, 8 * k + 103, 115, 107);
     }
     TEXTXY(110, 8 * k + 97, GESCHWIND[k]);

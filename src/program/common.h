@@ -86,6 +86,7 @@ struct TEAMEDIT_DATA {
   sint CRTSKILL;
   BITMAP BK;  // the name editor's saved background
   char SAVETEMP[80];  // SAVESKILLS: the new file written before it replaces the old
+  char NAMEBUF[41];  // the selected name as drawn and edited: its 40 bytes and a zero
 };
 struct EMEMORY_DATA {
   sint BIGFILE;
@@ -185,6 +186,7 @@ inline auto& CRTTEAM = DG.te.CRTTEAM;
 inline auto& CRTSKILL = DG.te.CRTSKILL;
 inline auto& BK = DG.te.BK;
 inline auto& SAVETEMP = DG.te.SAVETEMP;
+inline auto& NAMEBUF = DG.te.NAMEBUF;
 
 inline auto& BIGFILE = DG.em.BIGFILE;
 inline auto& FILETAB = DG.em.FILETAB;

@@ -4,6 +4,8 @@
 
 #include "program/common.h"
 
+#include "machine/bios.h"
+
 namespace prog {
 
 // The built-in teams: name, ratings, and the four bytes nothing reads.
@@ -156,23 +158,247 @@ void DECSKILL(sint tm, sint sk) {
   s[sk]++;
 }
 
-// ---- TEAMEDIT: not yet built
+// ---- TEAMEDIT: the editor loop and its screen
+//
+// One pass: draw the whole screen into TRANSFER and present it, take at most
+// one key and act on it by the table of the mode, open the name editor when
+// the skill cursor has reached the name field, then carry out the EVENT the
+// key asked for.  Nothing of a frame survives into the next one.
+
+// Blocks drawn for a rating: its digit value, held to 0..6 so that a rating
+// from a Team.cfg of some other origin stays inside its bar.
+static sint BARBLOCKS(schar rating) {
+  if (rating < '0') return 0;
+  if (rating > '6') return 6;
+  return rating - '0';
+}
+
+// NAMEBUF = the 40 bytes of the team's name and a zero behind them, so that a
+// name without a terminator is drawn and edited from its own bytes only.
+static void TAKENAME(sint tm) {
+  MEMCPY(FP(NAMEBUF), FP(TEAMS[tm].name), 40);
+  NAMEBUF[40] = 0;
+}
+
+// True when key is a caption's hot key: the letter after its "_", or that plus 32.
+static bool HOTKEY(sint key, CHARFP caption) {
+  const sint c = static_cast<schar>(HOSTPTR(caption)[1]);
+  return key == c || key == c + 32;
+}
+
+static void DRAWEDITOR(sint zone, BITMAP* flag) {
+  FADINGRECT(0, 0, 320, 100, 136, 151);
+  FADINGRECT(0, 100, 320, 200, 151, 136);
+  OFFSETPAL = 0;
+  for (sint r = 0; r < 3; r++) {
+    for (sint c = 0; c < 6; c++) {
+      const sint t = TEAMS1[r][c];
+      if (t < 0) continue;  // the two holes of the bottom row
+      flag->px = TEAMS[t].flag;
+      PUT(52 * c + 8, 30 * r + 37, flag);
+      if (t == CRTTEAM) RECTMOV(52 * c + 6, 30 * r + 35, 52 * c + 51, 30 * r + 62);
+    }
+  }
+  SETFONT(FONT1);
+  // The selected rating blinks while skills are edited: hidden on the passes
+  // whose colour-cycle phase (advanced above) is a multiple of 3.
+  const bool blink = zone == 1 && MOVBEGIN % 3 == 0;
+  for (sint k = 0; k < 6; k++) {
+    if (!(blink && k == CRTSKILL)) {
+      const sint v = BARBLOCKS(static_cast<schar>(TEAMS[CRTTEAM].skills[k]));
+      for (sint b = 0; b < v; b++) FADINGRECT(5 * b + 187, 8 * k + 97, 5 * b + 190, 8 * k + 103, 115, 107);
+    }
+    TEXTXY(110, 8 * k + 97, GESCHWIND[k]);
+  }
+  SETFONT(FONT1);
+  TEXTBUTTON1(30, 10, 130, 29, 24, 0, 0, SAVETEXT);
+  TEXTBUTTON1(180, 10, 280, 29, 24, 0, 0, QUITTEXT);
+  TAKENAME(CRTTEAM);
+  TEXTBUTTON(30, 170, 280, 189, 24, 0, 0, FP(NAMEBUF));
+  FAST_TRANSFER();
+}
+
 void TEAMEDIT() {
+  sint zone = 0;  // 0 team selection, 1 skill editing
+  sint ci = 0;    // column of the selection in TEAMS1
+  sint cj = 0;    // row
+  BITMAP flag;
+  flag.x = 42;
+  flag.y = 24;
+  flag.px = 0;
+
+  PALETTE = FLAGSPAL;
+  LOADCHUNK(39, FLAGSPAL);
+  BUFECRAN = TRANSFER;
+
+  for (;;) {
+    DRAWEDITOR(zone, &flag);
+    // The rating a raise or lower of this pass applies to: the one selected
+    // when the key was acted on.  A Right or Left on the name field opens
+    // the name editor and must not touch the rating the editor returns to.
+    sint target = CRTSKILL;
+    if (KBHIT1()) {
+      const sint key = GETKEY1();
+      const sint keyzone = zone;
+      if (zone == 0) {
+        const sint n = (ci == 2 || ci == 3) ? 2 : 3;
+        switch (key) {
+          case -80: cj = (cj + 1) % n; break;
+          case -72: cj = (cj + 5) % n; break;
+          case -77: ci = (cj == 2 && ci == 1) ? 4 : (ci + 1) % 6; break;
+          case -75: ci = (cj == 2 && ci == 4) ? 1 : (ci + 5) % 6; break;
+          case -60: EVENT = 1; break;
+          case 13: CRTSKILL = 0; zone = 1; break;
+          case 27: EVENT = 2; break;
+          default:
+            if (HOTKEY(key, SAVETEXT)) EVENT = 1;
+            if (HOTKEY(key, QUITTEXT)) EVENT = 2;
+            break;
+        }
+        CRTTEAM = TEAMS1[cj][ci];
+      } else {
+        switch (key) {
+          case -80: CRTSKILL = (CRTSKILL + 1) % 7; break;
+          case -72: CRTSKILL = (CRTSKILL + 6) % 7; break;
+          case -77: EVENT = 4; break;
+          case -75: EVENT = 5; break;
+          case -60: EVENT = 1; break;
+          case 13: zone = 0; break;
+          case 27: EVENT = 2; break;
+          default:
+            if (HOTKEY(key, SAVETEXT)) EVENT = 1;
+            if (HOTKEY(key, QUITTEXT)) EVENT = 2;
+            break;
+        }
+      }
+      target = CRTSKILL;
+      if (keyzone == 1 && CRTSKILL == 6) {
+        BLUEBUTTON(30, 170, 280, 189, 0, 0, LIT(""));
+        TAKENAME(CRTTEAM);
+        const sint r = TEDITOR(FP(NAMEBUF), 36, 174, 150, 38);
+        MEMCPY(FP(TEAMS[CRTTEAM].name), FP(NAMEBUF), 40);
+        if (r == 100) CRTSKILL = 5;
+        else if (r == 101) CRTSKILL = 0;
+        else if (r == 102) zone = 0;
+      }
+    }
+    switch (EVENT) {
+      case 1: SAVESKILLS(LIT("Team.cfg")); break;
+      case 2: return;
+      case 4: if (target >= 0 && target <= 5) INCSKILL(CRTTEAM, target); break;
+      case 5: if (target >= 0 && target <= 5) DECSKILL(CRTTEAM, target); break;
+      default: break;
+    }
+    EVENT = 0;
+  }
 }
 
-// ---- TEDITOR: not yet built
+// ---- TEDITOR: the one-line name editor
+//
+// Edits the zero-terminated text at txt (a buffer of nc bytes) on the screen
+// at (x, y), over what the frame buffer shows there, until Enter (102), Up
+// (100), Down (101) or Esc (0).  The area under the text is saved in BK and
+// put back before every redraw.  The first key that inserts a character
+// replaces the whole text.
+
+static sint TEXTLENGTH(const uchar* s) {
+  sint n = 0;
+  while (s[n] != 0) n++;
+  return n;
+}
+
+// Removes the character at pos of a text of len characters; the rest,
+// terminator included, moves one place left.
+static void REMOVECHAR(uchar* s, sint pos, sint len) {
+  for (sint i = pos; i < len; i++) s[i] = s[i + 1];
+}
+
+// Width in the current font of the first n characters of txt.
+static sint HEADEXTENT(CHARFP txt, sint n) {
+  uchar* s = HOSTPTR(txt);
+  const uchar keep = s[n];
+  s[n] = 0;
+  const sint e = GETTEXTEXTENT(txt);
+  s[n] = keep;
+  return e;
+}
+
 sint TEDITOR(CHARFP txt, sint x, sint y, sint width, sint nc) {
-  (void)txt;
-  (void)x;
-  (void)y;
-  (void)width;
-  (void)nc;
-  return 0;
+  sint begin = 1;
+  const uint metrics = GETFONTMETRICS();
+  const sint W = metrics & 0xFF;
+  const sint H = metrics >> 8;
+  sint crtpos = 0;
+  uchar* s = HOSTPTR(txt);
+
+  // The save area is one 16-bit block; a size that does not fit is treated
+  // as memory that is not there.
+  const slong size = static_cast<slong>(H) * (nc + 1) * W;
+  if (nc < 1 || size <= 0 || size > 0xFFFF) return 0;
+  const FARP block = DOSALLOC(size);
+  if (block == 0) return 0;
+  BK.x = W * (nc + 1);
+  BK.y = H;
+  BK.px = block;
+  GET(x, y, &BK);
+  TEXTXY(x, y, txt);
+  COLOR = 250;
+  LINEHORIZ(x, x + W, y + H - 1);
+
+  sint result = 0;
+  for (;;) {
+    FAST_TRANSFER();
+    const sint key = GETASCKEY();
+    const sint len = TEXTLENGTH(s);
+    if (key == 13) { result = 102; break; }
+    if (key == 27) { result = 0; break; }
+    if (key == -72) { result = 100; break; }
+    if (key == -80) { result = 101; break; }
+    if (key == -75) {
+      if (crtpos > 0) crtpos--;
+    } else if (key == -77) {
+      if (crtpos < len) crtpos++;
+    } else if (key == 8) {
+      if (crtpos > 0) {
+        crtpos--;
+        REMOVECHAR(s, crtpos, len);
+      }
+    } else if (key == -83) {
+      if (crtpos < len) REMOVECHAR(s, crtpos, len);
+    } else {
+      if (begin) s[0] = 0;
+      const sint n = TEXTLENGTH(s);
+      bool take = GETTEXTEXTENT(txt) < width && n < nc - 1;
+      if (take) {
+        SETFONT(FONT2);
+        const sint w2 = GETTEXTEXTENT(txt);
+        SETFONT(FONT1);
+        take = w2 <= 250;
+      }
+      if (take) {
+        uchar c = static_cast<uchar>(key & 0xFF);
+        if (MAPCHAR(c) == 10) c = 32;  // a character FONT1 cannot show is kept as a blank
+        for (sint i = n + 1; i > crtpos; i--) s[i] = s[i - 1];
+        s[crtpos] = c;
+        crtpos++;
+      }
+    }
+    begin = 0;
+    PUT(x, y, &BK);
+    TEXTXY(x, y, txt);
+    const sint e = HEADEXTENT(txt, crtpos);
+    LINEHORIZ(x + e, x + e + H / 2, y + H - 1);
+  }
+  DOSFREE(block);
+  return result;
 }
 
-// ---- GETASCKEY: not yet built
+// ---- GETASCKEY: a key from the BIOS (16h/00h), as a key code
 sint GETASCKEY() {
-  return 0;
+  const uint k = machine::bios::read_key();
+  const uchar c = static_cast<uchar>(k & 0xFF);
+  if (c != 0) return c;
+  return static_cast<sint>(-static_cast<sint>(k >> 8));
 }
 
 // ---------------------------------------------------------------- the flags
@@ -222,16 +448,18 @@ void TEXTXY1(sint x, sint y, CHARFP text) {
   }
 }
 
-// ---- TEXTBUTTON1: not yet built
+// ---- TEXTBUTTON1: a tinted button with a centred caption whose "_" marks its hot-key letter
 void TEXTBUTTON1(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt) {
-  (void)x1;
-  (void)y1;
-  (void)x2;
-  (void)y2;
-  (void)palshift;
-  (void)txtshift;
-  (void)down;
-  (void)txt;
+  const sint w = GETTEXTEXTENT(txt);
+  sint px = (x2 - x1 - w) / 2;
+  sint py = (y2 - y1 - CRTF.y) / 2;
+  if (down) {
+    px++;
+    py++;
+  }
+  SHADOWBUTTON(x1, y1, x2, y2, palshift, down);
+  OFFSETPAL = static_cast<uchar>(txtshift);
+  TEXTXY1(x1 + px, y1 + py, txt);
 }
 
 }  // namespace prog

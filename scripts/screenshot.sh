@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Makes the README's picture of the editor, docs/editor.png: builds teamedit
+# and its archive, runs the editor headless on the built-in teams, takes the
+# screen with Germany selected and writes it as a plain RGB PNG (the editor's
+# own screenshots are indexed, their palette the VGA's).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+out=${1:-$top/docs/editor.png}
+command -v python3 >/dev/null || { echo "python3 is needed to write the PNG" >&2; exit 1; }
+cmake -S "$top" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target teamedit archive >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$build/action.mnu" "$work/"
+# Four steps right select Germany; a tail of three characters keeps the built-in teams.
+(cd "$work" && "$build/teamedit" --video=headless \
+  --keys='{Right}{Right}{Right}{Right}{Shot:indexed.png}{Esc}' xy >/dev/null)
+
+mkdir -p "$(dirname "$out")"
+python3 - "$work/indexed.png" "$out" <<'EOF'
+# Indexed 8-bit PNG in, RGB PNG out; standard library only.
+import struct, sys, zlib
+
+def chunks(data):
+    pos = 8
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        yield kind, data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+
+data = open(sys.argv[1], "rb").read()
+idat, plte = b"", b""
+for kind, body in chunks(data):
+    if kind == b"IHDR":
+        w, h, depth, colour = struct.unpack(">IIBB", body[:10])
+        assert depth == 8 and colour == 3, "expected an 8-bit indexed PNG"
+    elif kind == b"PLTE":
+        plte = body
+    elif kind == b"IDAT":
+        idat += body
+raw = zlib.decompress(idat)
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    return a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+
+rows, prev, pos = [], bytearray(w), 0
+for _ in range(h):
+    f, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + w])
+    pos += 1 + w
+    for i in range(w):
+        a = line[i - 1] if i else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + prev[i]) & 255
+        elif f == 3: line[i] = (line[i] + (a + prev[i]) // 2) & 255
+        elif f == 4: line[i] = (line[i] + paeth(a, prev[i], prev[i - 1] if i else 0)) & 255
+    rows.append(line)
+    prev = line
+
+out = bytearray()
+for line in rows:
+    out.append(0)
+    for p in line:
+        out += plte[3 * p:3 * p + 3]
+
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(bytes(out), 9)) + chunk(b"IEND", b"")
+open(sys.argv[2], "wb").write(png)
+EOF
+echo "wrote $out"

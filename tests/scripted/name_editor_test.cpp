@@ -1,0 +1,209 @@
+// The name line editor, seen from outside: England's name edited in scripted
+// runs, the name saved to Team.cfg and the field on the screen.
+#include <gtest/gtest.h>
+
+#include "machine/keys.h"
+#include "scripted/editor_support.h"
+
+namespace editor_test {
+namespace {
+
+// Enter and Up open the name editor on England; Enter leaves it, F2 saves.
+Outcome edit_name(const std::string& keys) { return edit({"{Enter}{Up}" + keys + "{Enter}{F2}{Esc}", {"xy"}}); }
+
+struct NameEdit {
+  const char* keys;
+  const char* name;  // code page 437
+};
+const NameEdit kNameEdits[] = {
+    {"", "England"},
+    {"X", "X"},                          // a character first replaces the text
+    {"Xy z", "Xy z"},
+    {"{Right}X", "EXngland"},            // a key that moves first keeps it
+    {"{Left}X", "XEngland"},
+    {"{Del}", "ngland"},
+    {"{Right}{Right}{Del}", "Enland"},
+    {"{Right}{Right}{Del}{Del}", "Enand"},  // Delete leaves the cursor in place
+    {"{Backspace}", "England"},          // nothing before the cursor
+    {"{Right}{Backspace}", "ngland"},
+    {"{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Del}", "England"},  // nothing under it
+    {"{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}X", "EnglandX"},
+    {"{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Backspace}{Backspace}", "Engla"},
+    {"{Right}{Right}{Right}{Left}{Backspace}Y", "EYgland"},
+    {"X{Backspace}{Backspace}Y", "Y"},
+    {"{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Backspace}", ""},  // emptied completely
+    {"\xc3\x9f", "\xe1"},                // ß
+    {"\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x84\xc3\x96\xc3\x9c", "\x84\x94\x81\x8e\x99\x9a"},
+    {"!", " "},                          // no glyph: a blank
+    {"Ab!c", "Ab c"},
+    {"\xc3\xa9", " "},                   // é
+    {"{F2}", " "},                       // extended keys without a glyph
+    {"{F1}{Home}{End}{Ins}{F11}", "     "},
+    {"{F12}", "z"},                      // scan code 86h: its low byte is "z", which has a glyph
+    {"{Tab}", " "},
+    {"{Right}{F2}", "E ngland"},
+    {"SsBb", "SsBb"},                    // the editor screen's hot keys are typed
+    {"09-.'\\", "09-.'\\"},
+};
+
+TEST(NameEditor, KeysEditTheNameInPlace) {
+  for (const auto& c : kNameEdits) {
+    SCOPED_TRACE(c.keys);
+    const Outcome o = edit_name(c.keys);
+    ASSERT_TRUE(o.cfg);
+    EXPECT_EQ(cfg_name(*o.cfg, 0), c.name);
+    Bytes rest = builtin_cfg();
+    EXPECT_TRUE(std::equal(rest.begin() + 40, rest.end(), o.cfg->begin() + 40)) << "only the name changes";
+  }
+}
+
+TEST(NameEditor, EscKeepsTheChanges) {
+  // Esc leaves the name field selected; F2 opens the name editor again, and
+  // its Esc lets the save go ahead.
+  const Outcome o = edit({"{Enter}{Up}X{Esc}{F2}{Esc}", {"xy"}});
+  ASSERT_TRUE(o.cfg);
+  EXPECT_EQ(cfg_name(*o.cfg, 0), "X");
+}
+
+TEST(NameEditor, AnEmptyNameIsSavedEmpty) {
+  const Outcome o = edit_name("{Del}{Del}{Del}{Del}{Del}{Del}{Del}");
+  ASSERT_TRUE(o.cfg);
+  EXPECT_EQ((*o.cfg)[0], 0);
+  // Opening it again and leaving it keeps it empty.
+  const Outcome again = edit({"{Enter}{Up}{Esc}{F2}{Esc}", {}, *o.cfg});
+  ASSERT_TRUE(again.cfg);
+  EXPECT_EQ(*again.cfg, *o.cfg);
+}
+
+// What the name editor keeps of a long run of one character: each one is
+// taken while the text, before it, measures less than 150 pixels in FONT1,
+// at most 250 in FONT2 and holds fewer than 37 characters.
+std::string expected_after_typing(unsigned char c, int times) {
+  std::string s;
+  for (int i = 0; i < times; i++)
+    if (width1(s) < 150 && s.size() < 37 && width2(s) <= 250) s += static_cast<char>(c);
+  return s;
+}
+
+TEST(NameEditor, LengthAndWidthLimits) {
+  // A run of each character FONT1 can show: narrow ones stop at 37
+  // characters, wide ones at 150 pixels, those much wider in FONT2 at 250
+  // pixels there.
+  const std::string set =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'-.\\\x81\x84\x8e\x94\x99\x9a\xa2\xe1";
+  const int kTimes = 45;
+  int count_limit = 0, width_limit = 0, font2_limit = 0;
+  for (unsigned char c : set) {
+    const std::string want = expected_after_typing(c, kTimes);
+    if (want.size() >= 37) count_limit++;
+    else if (width1(want) >= 150) width_limit++;
+    else if (width2(want) > 250) font2_limit++;
+    const std::string utf8 = machine::cp437_to_utf8(std::string(1, static_cast<char>(c)));
+    std::string keys;
+    for (int i = 0; i < kTimes; i++) keys += utf8;
+    const Outcome o = edit_name(keys);
+    ASSERT_TRUE(o.cfg);
+    EXPECT_EQ(cfg_name(*o.cfg, 0), want) << "a run of character " << int(c);
+  }
+  EXPECT_GT(count_limit, 0) << "no run reached 37 characters";
+  EXPECT_GT(width_limit, 0) << "no run reached 150 pixels";
+  EXPECT_GT(font2_limit, 0) << "no run reached 250 pixels in FONT2 first: the archive's fonts no longer test that limit";
+}
+
+TEST(NameEditor, LeavingByUpAndDownSelectsTheNeighbouringRating) {
+  // Up from the name field lands on heading (skill 5), Down on speed (skill 0).
+  struct Case {
+    const char* keys;
+    const char* skills;
+  };
+  const Case cases[] = {
+      {"{Enter}{Up}X{Up}{Right}{F2}{Esc}", "342234"},
+      {"{Enter}{Up}X{Down}{Right}{F2}{Esc}", "532233"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const Outcome o = edit({c.keys, {"xy"}});
+    ASSERT_TRUE(o.cfg);
+    EXPECT_EQ(cfg_name(*o.cfg, 0), "X");
+    EXPECT_EQ(cfg_skills(*o.cfg, 0), c.skills);
+  }
+}
+
+// ------------------------------------------------------------------ the field on the screen
+// The empty field over the name button while the name editor runs, its text
+// at (36, 174) and the cursor on the cell's bottom row.
+constexpr int kFieldX = 36, kFieldY = 174;
+
+void expect_bevel(const Shot& s) {
+  // From the outside in: 32, 33, 34 on the top and left, 34, 33, 32 on the bottom and right.
+  for (int x = 40; x < 270; x += 7) {
+    EXPECT_EQ(s.at(x, 170), 32);
+    EXPECT_EQ(s.at(x, 171), 33);
+    EXPECT_EQ(s.at(x, 172), 34);
+    EXPECT_EQ(s.at(x, 189), 34);
+    EXPECT_EQ(s.at(x, 188), 33);
+    EXPECT_EQ(s.at(x, 187), 32);
+  }
+  for (int y = 175; y < 186; y++) {
+    EXPECT_EQ(s.at(30, y), 32);
+    EXPECT_EQ(s.at(31, y), 33);
+    EXPECT_EQ(s.at(32, y), 34);
+    EXPECT_EQ(s.at(280, y), 34);
+    EXPECT_EQ(s.at(279, y), 33);
+    EXPECT_EQ(s.at(278, y), 32);
+  }
+}
+
+// Inside the field: the text's glyphs, the cursor from x0 to x1 on the
+// bottom row of the cells, and the field's colour 0 everywhere else.
+void expect_field(const Shot& s, const std::string& text, int x0, int x1) {
+  const int h = art().font1_height;
+  std::map<std::pair<int, int>, int> want;
+  for (int y = 173; y < 187; y++)
+    for (int x = 33; x < 278; x++) want[{x, y}] = 0;
+  for (const auto& p : text_pixels(kFieldX, kFieldY, text))
+    if (p.colour != 0 && p.x < 278) want[{p.x, p.y}] = p.colour;
+  for (int x = x0; x <= x1; x++) want[{x, kFieldY + h - 1}] = 250;
+  int wrong = 0;
+  for (const auto& [xy, colour] : want)
+    if (s.at(xy.first, xy.second) != colour && ++wrong <= 5)
+      ADD_FAILURE() << "(" << xy.first << ", " << xy.second << ") is " << s.at(xy.first, xy.second)
+                    << ", not " << colour;
+  EXPECT_EQ(wrong, 0) << "pixels of the field other than expected";
+}
+
+TEST(NameEditorScreen, FieldTextAndCursor) {
+  const Outcome o = edit({"{Enter}{Up}{Shot:open.png}{Right}{Right}{Shot:moved.png}X{Shot:typed.png}"
+                          "{Del}{Del}{Del}{Del}{Del}{Del}{Backspace}{Backspace}{Backspace}{Shot:empty.png}{Esc}",
+                          {"xy"}});
+  ASSERT_EQ(o.shots.size(), 4u);
+  const int w = art().font1_width, h = art().font1_height;
+  // Opened: the whole name, and a cursor one cell wide plus one under its first character.
+  expect_bevel(o.shots.at("open.png"));
+  expect_field(o.shots.at("open.png"), "England", kFieldX, kFieldX + w);
+  // Moved on two characters: the cursor is half a cell plus one long.
+  const int e2 = width1("En");
+  expect_field(o.shots.at("moved.png"), "England", kFieldX + e2, kFieldX + e2 + h / 2);
+  const int e3 = width1("EnX");
+  expect_field(o.shots.at("typed.png"), "EnXgland", kFieldX + e3, kFieldX + e3 + h / 2);
+  expect_field(o.shots.at("empty.png"), "", kFieldX, kFieldX + h / 2);
+  expect_bevel(o.shots.at("empty.png"));
+}
+
+TEST(NameEditorScreen, TheRestOfTheScreenStandsStill) {
+  // While the name is edited no pass is drawn: the frame of the pass that
+  // opened the name editor stays, under the field.
+  const Outcome o = edit({"{Enter}{Up}{Shot:a.png}X{Shot:b.png}Y{Shot:c.png}{Esc}", {"xy"}});
+  ASSERT_EQ(o.shots.size(), 3u);
+  const Shot& a = o.shots.at("a.png");
+  for (const char* name : {"b.png", "c.png"}) {
+    const Shot& s = o.shots.at(name);
+    int differ = 0;
+    for (int y = 0; y < 170; y++)
+      for (int x = 0; x < 320; x++) differ += s.at(x, y) != a.at(x, y);
+    EXPECT_EQ(differ, 0) << name;
+  }
+}
+
+}  // namespace
+}  // namespace editor_test

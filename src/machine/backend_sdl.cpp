@@ -3,9 +3,10 @@
 //   present(Screen) at each retrace and mode change
 //     --> window::View: compare with the screen shown, scale what changed
 //         sharply onto the 4:3 picture area of a window-sized canvas
-//     --> the changed rectangles are copied to the window surface and shown
-//         (SDL_UpdateWindowSurfaceRects); an unchanged frame shows nothing,
-//         a hidden window draws nothing.
+//         (the window surface itself when it holds 0x00RRGGBB words, as on
+//         X11; otherwise a canvas of its own that is copied to it)
+//     --> the changed rectangles are shown (SDL_UpdateWindowSurfaceRects); an
+//         unchanged frame shows nothing, a hidden window draws nothing.
 //   SDL key events and text input --> sdl::KeyboardInput --> bios::push_key,
 //     at once, whenever events are taken; Alt+Enter and Ctrl+F5 stay here.
 //   now_ns(): the host's monotonic clock.  wait_until() and a key wait block
@@ -59,7 +60,8 @@ class SdlBackend final : public Backend {
   void screenshot();
 
   SDL_Window* window_ = nullptr;
-  SDL_Surface* canvas_ = nullptr;  // view_'s canvas as a surface to copy from
+  SDL_Surface* surface_ = nullptr;  // the window's surface that the view draws for
+  SDL_Surface* canvas_ = nullptr;   // view_'s own canvas, when the surface is of another format
   window::View view_;
   sdl::KeyboardInput keyboard_;
   std::vector<SDL_Rect> rects_;
@@ -112,26 +114,33 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::fit_canvas() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return false;
-  if (canvas_ && surface->w == view_.width() && surface->h == view_.height()) return true;
+  if (surface == surface_ && surface->w == view_.width() && surface->h == view_.height() &&
+      (canvas_ || surface->pixels == view_.canvas()))
+    return true;
+  surface_ = surface;
   if (canvas_) SDL_FreeSurface(canvas_);
   canvas_ = nullptr;
+  const Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    // The surface holds 0x00RRGGBB words as the view draws them: draw straight into it.
+    view_.resize(surface->w, surface->h, static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4);
+    return surface->w > 0 && surface->h > 0;
+  }
   view_.resize(surface->w, surface->h);
   if (surface->w <= 0 || surface->h <= 0) return false;
   canvas_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(view_.canvas()), view_.width(),
-                                               view_.height(), 32, view_.width() * 4, SDL_PIXELFORMAT_RGB888);
+                                               view_.height(), 32, view_.pitch() * 4, SDL_PIXELFORMAT_RGB888);
   if (!canvas_) return false;
   SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
   return true;
 }
 
 void SdlBackend::show(const std::vector<window::Rect>& rects) {
-  if (rects.empty() || hidden_ || closed_ || !canvas_) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return;
+  if (rects.empty() || hidden_ || closed_ || !surface_) return;
   rects_.clear();
   for (const window::Rect& r : rects) {
     SDL_Rect src{r.x, r.y, r.w, r.h}, dst = src;
-    SDL_BlitSurface(canvas_, &src, surface, &dst);
+    if (canvas_) SDL_BlitSurface(canvas_, &src, surface_, &dst);
     rects_.push_back(src);
   }
   SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
@@ -238,7 +247,7 @@ void SdlBackend::window_event(const SDL_WindowEvent& w) {
       if (!closed_ && fit_canvas() && !hidden_) show(view_.redraw());
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      if (!closed_ && !hidden_ && canvas_) SDL_UpdateWindowSurface(window_);
+      if (!closed_ && !hidden_ && surface_) SDL_UpdateWindowSurface(window_);
       break;
     default:
       break;

@@ -1,7 +1,8 @@
-// The window's picture: 4:3 layout, sharp scaling, text mode, changed bands.
+// The window's picture: 4:3 layout, sharp scaling, text mode, changed rectangles.
 #include "machine/window_view.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "machine/screenshot.h"
@@ -12,8 +13,15 @@ namespace {
 
 constexpr int kRows = 200;
 constexpr int kGraphicsW = 320;
-// Rows that differ are gathered into bands; a gap of this many equal rows or
-// fewer does not split a band (one rectangle costs more than a few rows).
+// Changed pixels of a row with fewer equal pixels between them than this form one run.
+constexpr int kRunGap = 8;
+// A run continues the rectangle of the row above when both its ends lie
+// within this many pixels of the rectangle's; so a moving outline gives four
+// thin rectangles, not the whole area inside it.
+constexpr int kAlign = 8;
+// With more rectangles than this, changes are drawn as one box per band of
+// rows, bands that fewer than kBandGap equal rows apart merging.
+constexpr int kMaxRects = 32;
 constexpr int kBandGap = 4;
 
 // The first output pixel in [0, n) for which pred holds; pred is false, then true.
@@ -32,30 +40,75 @@ std::uint32_t rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
 }
 
+// Grows r to take in [x0, x1] on row y.
+void take_in(Rect& r, int x0, int x1, int y) {
+  const int right = std::max(r.x + r.w, x1 + 1), bottom = std::max(r.y + r.h, y + 1);
+  r.x = std::min(r.x, x0);
+  r.w = right - r.x;
+  r.h = bottom - r.y;
+}
+
+// One box per band of rows around the rectangles (which come in order of their first row).
+void merge_into_bands(std::vector<Rect>& rects) {
+  std::vector<Rect> bands;
+  for (const Rect& r : rects) {
+    if (!bands.empty() && r.y <= bands.back().y + bands.back().h + kBandGap) {
+      take_in(bands.back(), r.x, r.x + r.w - 1, r.y + r.h - 1);
+    } else {
+      bands.push_back(r);
+    }
+  }
+  rects.swap(bands);
+}
+
 // Compares the fresh picture with the kept one row by row, copies what
-// differs into `kept`, and gathers the changed rows into bands of rectangles.
-void take_rows(const std::uint8_t* fresh, std::uint8_t* kept, int w, std::vector<Rect>& bands) {
-  bands.clear();
-  int last_changed = -1000;
+// differs into `kept`, and gathers the changed pixels into rectangles.
+void take_rows(const std::uint8_t* fresh, std::uint8_t* kept, int w, std::vector<Rect>& rects) {
+  rects.clear();
+  bool banded = false;   // too many rectangles: one box per band of rows from now on
+  std::size_t open = 0;  // rectangles from here on may reach the row above
   for (int y = 0; y < kRows; ++y) {
     const std::uint8_t* f = fresh + y * w;
     std::uint8_t* k = kept + y * w;
-    if (std::memcmp(f, k, static_cast<std::size_t>(w)) == 0) continue;
-    int x0 = 0;
-    while (f[x0] == k[x0]) ++x0;
-    int x1 = w - 1;
-    while (f[x1] == k[x1]) --x1;
-    std::memcpy(k, f, static_cast<std::size_t>(w));
-    if (!bands.empty() && y - last_changed <= kBandGap + 1) {
-      Rect& b = bands.back();
-      const int right = std::max(b.x + b.w, x1 + 1);
-      b.x = std::min(b.x, x0);
-      b.w = right - b.x;
-      b.h = y + 1 - b.y;
-    } else {
-      bands.push_back({x0, y, x1 + 1 - x0, 1});
+    if (std::memcmp(f, k, static_cast<std::size_t>(w)) == 0) {
+      open = rects.size();
+      continue;
     }
-    last_changed = y;
+    if (banded) {
+      int x0 = 0, x1 = w - 1;
+      while (f[x0] == k[x0]) ++x0;
+      while (f[x1] == k[x1]) --x1;
+      if (rects.back().y + rects.back().h + kBandGap >= y) take_in(rects.back(), x0, x1, y);
+      else rects.push_back({x0, y, x1 + 1 - x0, 1});
+    } else {
+      const std::size_t before_row = rects.size();
+      for (int x = 0;;) {
+        while (x + 8 <= w && std::memcmp(f + x, k + x, 8) == 0) x += 8;
+        while (x < w && f[x] == k[x]) ++x;
+        if (x == w) break;
+        const int x0 = x;
+        int x1 = x;
+        for (int equal = 0; x < w && equal < kRunGap; ++x) {
+          if (f[x] != k[x]) x1 = x, equal = 0;
+          else ++equal;
+        }
+        x = x1 + 1;
+        bool joined = false;
+        for (std::size_t i = open; i < before_row && !joined; ++i) {
+          Rect& r = rects[i];
+          if (r.y + r.h == y && std::abs(r.x - x0) <= kAlign && std::abs(r.x + r.w - 1 - x1) <= kAlign) {
+            take_in(r, x0, x1, y);
+            joined = true;
+          }
+        }
+        if (!joined) rects.push_back({x0, y, x1 + 1 - x0, 1});
+      }
+      if (rects.size() > kMaxRects) {
+        merge_into_bands(rects);
+        banded = true;
+      }
+    }
+    std::memcpy(k, f, static_cast<std::size_t>(w));
   }
 }
 
@@ -129,10 +182,18 @@ View::View() : text_picture_(static_cast<std::size_t>(kTextW) * kRows, 0) {
   std::copy(tc.begin(), tc.end(), colours_.begin());
 }
 
-void View::resize(int w, int h) {
+void View::resize(int w, int h, std::uint32_t* pixels, int pitch) {
   width_ = std::max(w, 0);
   height_ = std::max(h, 0);
-  canvas_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  if (pixels) {
+    own_.clear();
+    px_ = pixels;
+    pitch_ = pitch;
+  } else {
+    own_.assign(static_cast<std::size_t>(width_) * height_, 0);
+    px_ = own_.data();
+    pitch_ = width_;
+  }
   area_ = picture_area(width_, height_);
   axis_src_w_ = -1;
   full_ = true;
@@ -205,7 +266,7 @@ const std::vector<Rect>& View::update(const Screen& screen) {
 const std::vector<Rect>& View::redraw() {
   changed_.clear();
   full_ = false;
-  std::fill(canvas_.begin(), canvas_.end(), 0);
+  for (int y = 0; y < height_; ++y) std::fill_n(px_ + static_cast<std::size_t>(y) * pitch_, width_, 0u);
   if (area_.w > 0 && area_.h > 0) {
     prepare_axes();
     draw(0, 0, src_w_, kRows);
@@ -246,7 +307,7 @@ void View::draw(int sx0, int sy0, int sx1, int sy1) {
   for (Line& l : lines_) l.row = -1;
   const int n = ox1 - ox0;
   for (int y = oy0; y < oy1; ++y) {
-    std::uint32_t* out = canvas_.data() + static_cast<std::size_t>(area_.y + y) * width_ + area_.x + ox0;
+    std::uint32_t* out = px_ + static_cast<std::size_t>(area_.y + y) * pitch_ + area_.x + ox0;
     const int r = ay_.first[y];
     const std::uint32_t w = ay_.weight[y];
     const std::uint32_t* a = source_line(r, ox0, ox1);

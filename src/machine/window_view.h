@@ -13,7 +13,7 @@
 //
 // The view keeps a copy of the screen last shown, so that an unchanged frame
 // costs one comparison and nothing else, and a changed one redraws only the
-// bands of rows that differ.
+// rectangles that differ.
 #pragma once
 
 #include <array>
@@ -71,8 +71,10 @@ class View {
  public:
   View();
 
-  // The canvas takes the window's size; the next update draws it all.
-  void resize(int w, int h);
+  // The canvas takes the window's size; the next update draws it all.  With
+  // `pixels` the view draws straight into that buffer of w x h pixels whose
+  // rows lie `pitch` pixels apart (a window surface) instead of into its own.
+  void resize(int w, int h, std::uint32_t* pixels = nullptr, int pitch = 0);
   // Draws everything anew at the next update (the canvas was lost or hidden).
   void invalidate() { full_ = true; }
 
@@ -82,7 +84,8 @@ class View {
   // Draws the whole canvas again from the screen last taken.
   const std::vector<Rect>& redraw();
 
-  const std::uint32_t* canvas() const { return canvas_.data(); }
+  const std::uint32_t* canvas() const { return px_; }
+  int pitch() const { return pitch_; }  // in pixels
   int width() const { return width_; }
   int height() const { return height_; }
   Rect area() const { return area_; }
@@ -102,7 +105,9 @@ class View {
 
   int width_ = 0, height_ = 0;
   Rect area_;
-  std::vector<std::uint32_t> canvas_;
+  std::uint32_t* px_ = nullptr;  // the canvas: own_ or the buffer given
+  int pitch_ = 0;
+  std::vector<std::uint32_t> own_;
   std::vector<Rect> changed_;
   std::vector<Rect> bands_;  // source rectangles that changed
   bool full_ = true;

@@ -116,7 +116,7 @@ struct Graphics {
   void set(int x, int y, int c) { pixels[y * 320 + x] = static_cast<std::uint8_t>(c); }
 };
 
-std::uint32_t at(const View& v, int x, int y) { return v.canvas()[y * v.width() + x]; }
+std::uint32_t at(const View& v, int x, int y) { return v.canvas()[y * v.pitch() + x]; }
 
 TEST(WindowView, ShowsEachPixelInItsDacColourAtTheWholeScale) {
   Graphics g;
@@ -184,6 +184,71 @@ TEST(WindowView, RedrawsOnlyWhatChanged) {
   v.resize(640, 480);
   EXPECT_EQ(v.update(g.screen()), (std::vector<Rect>{{0, 0, 640, 480}}));
   EXPECT_EQ(v.redraw(), (std::vector<Rect>{{0, 0, 640, 480}}));
+}
+
+// The source rectangles behind a list of output rectangles at scale 2 (640 x 480).
+std::vector<Rect> sources(const std::vector<Rect>& out) {
+  std::vector<Rect> s;
+  for (const Rect& r : out) s.push_back({r.x / 2, r.y * 5 / 12, (r.x + r.w + 1) / 2 - r.x / 2, 0});
+  return s;
+}
+
+TEST(WindowView, AnOutlineRedrawsItsFourSidesAndManyChangesWholeBands) {
+  Graphics g;
+  View v;
+  v.resize(640, 480);
+  v.update(g.screen());
+  // The editor's selection frame changes colour all along its outline and nowhere inside.
+  for (int x = 6; x <= 51; ++x) g.set(x, 35, 48), g.set(x, 62, 64);
+  for (int y = 36; y <= 61; ++y) g.set(6, y, 80), g.set(51, y, 96);
+  const auto rects = v.update(g.screen());
+  ASSERT_EQ(rects.size(), 4u);
+  long area = 0;
+  for (const Rect& r : rects) area += static_cast<long>(r.w) * r.h;
+  EXPECT_LT(area, 92L * 67 / 4) << "the inside of the outline is not redrawn";
+  const auto s = sources(rects);
+  EXPECT_EQ(s[0].x, 6);
+  EXPECT_EQ(s[0].w, 46);
+  EXPECT_EQ(s[1].w, 1);
+  EXPECT_EQ(s[2].x, 51);
+  for (int y = 35; y <= 62; ++y) {
+    EXPECT_EQ(at(v, 6 * 2, y * 12 / 5 + 1), g.colour(g.pixels[y * 320 + 6])) << y;
+    EXPECT_EQ(at(v, 51 * 2 + 1, y * 12 / 5 + 1), g.colour(g.pixels[y * 320 + 51])) << y;
+  }
+
+  // Changes that line up in columns stay thin rectangles; scattered ones in
+  // many rows are drawn as one box rather than as thousands of rectangles.
+  for (int y = 100; y < 180; ++y)
+    for (int k = 0; k < 16; ++k) g.set(k * 20, y, 7);
+  EXPECT_EQ(v.update(g.screen()).size(), 16u);
+  for (int y = 100; y < 180; ++y)
+    for (int k = 0; k < 16; ++k) g.set((k * 20 + y * 11) % 320, y, 9);
+  const auto box = v.update(g.screen());
+  ASSERT_EQ(box.size(), 1u);
+  EXPECT_LE(box[0].x, 2);
+  EXPECT_GE(box[0].x + box[0].w, 638);
+  EXPECT_LE(box[0].y, 100 * 12 / 5);
+  EXPECT_GE(box[0].y + box[0].h, 180 * 12 / 5);
+  EXPECT_EQ(at(v, (100 * 11 % 320) * 2, 100 * 12 / 5 + 1), g.colour(9));
+}
+
+TEST(WindowView, DrawsIntoAGivenBufferByItsPitch) {
+  Graphics g;
+  std::fill(g.pixels.begin(), g.pixels.end(), 200);
+  constexpr int kW = 640, kH = 480, kPitch = 700;
+  std::vector<std::uint32_t> buffer(kPitch * kH, 0xDEADBEEF);
+  View v;
+  v.resize(kW, kH, buffer.data(), kPitch);
+  EXPECT_EQ(v.update(g.screen()), (std::vector<Rect>{{0, 0, kW, kH}}));
+  for (int y = 0; y < kH; y += 37) {
+    EXPECT_EQ(buffer[y * kPitch], g.colour(200));
+    EXPECT_EQ(buffer[y * kPitch + kW - 1], g.colour(200));
+    EXPECT_EQ(buffer[y * kPitch + kW], 0xDEADBEEFu) << "beyond the row's width stays untouched";
+  }
+  g.set(319, 199, 1);
+  v.update(g.screen());
+  EXPECT_EQ(buffer[(kH - 1) * kPitch + kW - 1], g.colour(1));
+  EXPECT_EQ(buffer[(kH - 1) * kPitch + kW], 0xDEADBEEFu);
 }
 
 struct Text {

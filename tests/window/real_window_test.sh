@@ -243,7 +243,12 @@ expect_at 203 108 "${pal[148]}"
 
 step "rename with umlauts and save"
 key Return Down Down Down Down Down Down
-xdotool type --delay 150 "MüßigÄÖÜ"
+# Characters that the X server's keymap lacks are typed through a spare key
+# that xdotool maps to them: their text comes without a known key press.  A
+# capital so mapped comes out small, so capitals go with Shift, as on a German
+# keyboard.
+LC_ALL=C.UTF-8 xdotool type --delay 150 "Müßig"
+key shift+adiaeresis shift+odiaeresis shift+udiaeresis
 key Return F2
 expect_cfg 0 "4d81e16967""8e999a""00"
 

@@ -14,6 +14,8 @@
 //     spins; the machine's retrace keeps its own 70 Hz and is not tied to
 //     the desktop's refresh.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include "machine/backend_sdl_keys.h"
 #include "machine/bios.h"
 #include "machine/screenshot.h"
+#include "machine/vga.h"
 #include "machine/window_view.h"
 
 namespace machine {
@@ -38,6 +41,8 @@ constexpr int kFrameW = 8;
 constexpr int kFrameH = 48;
 constexpr std::uint64_t kMs = 1'000'000;
 constexpr std::uint64_t kPollInterval = 4 * kMs;
+// When the desktop does not say how often it refreshes.
+constexpr int kDefaultRefreshHz = 60;
 
 class SdlBackend final : public Backend {
  public:
@@ -53,7 +58,10 @@ class SdlBackend final : public Backend {
   bool handle(const SDL_Event& e);  // true when a key went into the buffer
   bool pump();                      // every event waiting now
   bool fit_canvas();                // false when there is no surface to draw on
-  void show(const std::vector<window::Rect>& rects);
+  // Shows changed rectangles: at most once per refresh of the desktop, or at once.
+  void show(const std::vector<window::Rect>& rects, bool at_once = false);
+  void push();                      // the rectangles shown since the last push, to the screen
+  void take_refresh_rate();
   void window_event(const SDL_WindowEvent& w);
   void close_window();
   void toggle_fullscreen();
@@ -64,7 +72,12 @@ class SdlBackend final : public Backend {
   SDL_Surface* canvas_ = nullptr;   // view_'s own canvas, when the surface is of another format
   window::View view_;
   sdl::KeyboardInput keyboard_;
-  std::vector<SDL_Rect> rects_;
+  std::vector<SDL_Rect> pending_;     // changed, not yet sent to the screen
+  std::uint64_t next_push_ = 0;       // the earliest time of the next push
+  std::uint64_t push_period_ = 0;     // one refresh of the desktop
+  std::uint64_t last_present_ = 0;    // the last retrace's presentation
+  Display* x11_display_ = nullptr;    // the X server connection, to wait on
+  int x11_fd_ = -1;
   bool sdl_ = false;
   bool closed_ = false;
   bool hidden_ = false;
@@ -98,6 +111,13 @@ bool SdlBackend::open(std::string& error) {
   }
   SDL_SetWindowMinimumSize(window_, window::kStepW, window::kStepH);
   SDL_StartTextInput();
+  take_refresh_rate();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    x11_display_ = info.info.x11.display;
+    x11_fd_ = ConnectionNumber(x11_display_);
+  }
   if (!fit_canvas()) {
     error = std::string("SDL: cannot draw into the window: ") + SDL_GetError();
     return false;
@@ -118,6 +138,7 @@ bool SdlBackend::fit_canvas() {
       (canvas_ || surface->pixels == view_.canvas()))
     return true;
   surface_ = surface;
+  pending_.clear();  // a new surface is drawn whole
   if (canvas_) SDL_FreeSurface(canvas_);
   canvas_ = nullptr;
   const Uint32 format = surface->format->format;
@@ -135,29 +156,50 @@ bool SdlBackend::fit_canvas() {
   return true;
 }
 
-void SdlBackend::show(const std::vector<window::Rect>& rects) {
-  if (rects.empty() || hidden_ || closed_ || !surface_) return;
-  rects_.clear();
-  for (const window::Rect& r : rects) {
-    SDL_Rect src{r.x, r.y, r.w, r.h}, dst = src;
-    if (canvas_) SDL_BlitSurface(canvas_, &src, surface_, &dst);
-    rects_.push_back(src);
+void SdlBackend::take_refresh_rate() {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  push_period_ = 1'000'000'000 / static_cast<std::uint64_t>(hz > 0 ? hz : kDefaultRefreshHz);
+}
+
+void SdlBackend::show(const std::vector<window::Rect>& rects, bool at_once) {
+  if (hidden_ || closed_ || !surface_) return;
+  for (const window::Rect& r : rects) pending_.push_back({r.x, r.y, r.w, r.h});
+  if (!pending_.empty() && (at_once || now_ns() >= next_push_)) push();
+}
+
+void SdlBackend::push() {
+  if (canvas_) {
+    for (const SDL_Rect& r : pending_) {
+      SDL_Rect src = r, dst = r;
+      SDL_BlitSurface(canvas_, &src, surface_, &dst);
+    }
   }
-  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  SDL_UpdateWindowSurfaceRects(window_, pending_.data(), static_cast<int>(pending_.size()));
+  pending_.clear();
+  // Pushes keep to the desktop's rate on average: a frame that comes early
+  // waits for the next one, and a push after a pause starts a new count.
+  const std::uint64_t now = now_ns();
+  next_push_ = now >= next_push_ + push_period_ ? now + push_period_ : next_push_ + push_period_;
 }
 
 void SdlBackend::present(const Screen& screen) {
+  last_present_ = now_ns();
   if (closed_ || hidden_ || !fit_canvas()) return;
   show(view_.update(screen));
 }
 
 Input SdlBackend::need_key(bool wait, const Screen& screen) {
   if (closed_) return Input::kClosed;
-  // The screen as it stands now (a text written since the last retrace, the
-  // frame a key wait shows), so that it is seen while the program waits.
-  if ((wait || !hidden_) && fit_canvas()) {
+  // A key wait shows the screen as it stands (a text written since the last
+  // retrace, the frame the wait shows) at once.  A poll does so only for a
+  // program that has stopped waiting for the retrace; otherwise the next
+  // retrace shows it.
+  const bool retraces = now_ns() - last_present_ < 2 * vga::kFramePeriodNs;
+  if ((wait || (!retraces && !hidden_)) && fit_canvas()) {
     const auto& rects = view_.update(screen);
-    if (!hidden_) show(rects);
+    show(rects, wait);
   }
   // A poll between two retrace waits finds the events already taken there;
   // only a program that polls without waiting makes it ask SDL itself.
@@ -181,11 +223,33 @@ std::uint64_t SdlBackend::now_ns() {
 }
 
 void SdlBackend::wait_until(std::uint64_t t) {
+  bool readable = false;
   for (;;) {
     const std::uint64_t now = now_ns();
+    if (!pending_.empty() && now >= next_push_ && !hidden_ && !closed_) push();
     if (now >= t) return;
     const std::uint64_t left = t - now;
-    if (closed_ || left <= 2 * kMs) {
+    if (closed_) {
+      std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+      continue;
+    }
+    if (x11_fd_ >= 0) {
+      // X11: take what SDL and Xlib hold (once a frame, and whenever Xlib has
+      // read events off the connection), then sleep on the server connection
+      // until the deadline to the nanosecond or until the server sends
+      // something.  SDL's own wait does the same with a millisecond timeout
+      // and many more calls into Xlib on every frame.
+      if (readable || QLength(x11_display_) > 0 || now - last_pump_ >= kPollInterval) {
+        pump();
+        readable = false;
+        continue;
+      }
+      pollfd connection{x11_fd_, POLLIN, 0};
+      const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+      readable = ppoll(&connection, 1, &timeout, nullptr) != 0;  // an event, or a signal (-1)
+      continue;
+    }
+    if (left <= 2 * kMs) {
       // The last stretch: SDL's wait counts whole milliseconds, a sleep is exact.
       std::this_thread::sleep_for(std::chrono::nanoseconds(left));
       continue;
@@ -235,19 +299,26 @@ void SdlBackend::window_event(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_MINIMIZED:
       hidden_ = true;
+      pending_.clear();  // it is all drawn again when shown
       break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
       if (closed_) break;
       hidden_ = false;
-      if (fit_canvas()) show(view_.redraw());
+      if (fit_canvas()) show(view_.redraw(), true);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (!closed_ && fit_canvas() && !hidden_) show(view_.redraw());
+      if (!closed_ && fit_canvas() && !hidden_) show(view_.redraw(), true);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      if (!closed_ && !hidden_ && surface_) SDL_UpdateWindowSurface(window_);
+      if (!closed_ && !hidden_ && surface_) {
+        pending_.clear();
+        SDL_UpdateWindowSurface(window_);
+      }
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      take_refresh_rate();
       break;
     default:
       break;

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # How much of one core the editor costs while it idles in its window: the
 # editor runs under Xvfb with the SDL window, nobody types, and the CPU time
-# that the kernel books to the process (user + system, /proc/PID/stat) is
-# read at the start and the end of a span.  A measurement, not a test.
+# that the kernel books to the process (user + system) is read at the start
+# and the end of a span, from /proc/PID/sched to the nanosecond where the
+# kernel keeps it, else from /proc/PID/stat in clock ticks.  A measurement,
+# not a test.
 #
-#   usage: idle_cpu.sh BUILD_DIR [SECONDS]     (default 10 s)
+#   usage: idle_cpu.sh BUILD_DIR [SECONDS [RUNS]]     (default 10 s, 1 run)
 #   run it on a build with optimisation (RelWithDebInfo or Release)
 set -euo pipefail
 
 build=$(cd "${1:?usage: idle_cpu.sh BUILD_DIR [SECONDS]}" && pwd)
 span=${2:-10}
+runs=${3:-1}
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
@@ -27,14 +30,27 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 mkdir "$work/play"
 cp "$build/action.mnu" "$work/play/"
-(cd "$work/play" && exec "$build/teamedit" --video=sdl xy >/dev/null) &
-app_pid=$!
-timeout 30 xdotool search --sync --onlyvisible --name '^Teamedit$' >/dev/null
-sleep 2  # past the start-up
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$app_pid/stat"; }
-a=$(cpu_ticks)
-sleep "$span"
-b=$(cpu_ticks)
-awk -v t=$((b - a)) -v hz="$(getconf CLK_TCK)" -v s="$span" \
-  'BEGIN { printf "idle editor in its window: %.2f%% of one core (%.2f s of CPU in %d s)\n", 100 * t / hz / s, t / hz, s }'
+# CPU seconds the process has used so far.
+cpu_seconds() {
+  if [ -r "/proc/$app_pid/sched" ] && grep -q sum_exec_runtime "/proc/$app_pid/sched"; then
+    awk '/se.sum_exec_runtime/ { printf "%.6f\n", $3 / 1000 }' "/proc/$app_pid/sched"
+  else
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%.6f\n", ($14 + $15) / hz }' "/proc/$app_pid/stat"
+  fi
+}
+
+for ((run = 1; run <= runs; run++)); do
+  (cd "$work/play" && exec "$build/teamedit" --video=sdl xy >/dev/null) &
+  app_pid=$!
+  timeout 30 xdotool search --sync --onlyvisible --name '^Teamedit$' >/dev/null
+  sleep 2  # past the start-up
+  a=$(cpu_seconds)
+  sleep "$span"
+  b=$(cpu_seconds)
+  awk -v a="$a" -v b="$b" -v s="$span" \
+    'BEGIN { printf "idle editor in its window: %.2f%% of one core (%.3f s of CPU in %d s)\n", 100 * (b - a) / s, b - a, s }'
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=
+done

@@ -5,20 +5,23 @@
 //         sharply onto the 4:3 picture area of a window-sized canvas
 //         (the window surface itself when it holds 0x00RRGGBB words, as on
 //         X11; otherwise a canvas of its own that is copied to it)
-//     --> the changed rectangles are shown (SDL_UpdateWindowSurfaceRects); an
-//         unchanged frame shows nothing, a hidden window draws nothing.
+//     --> the changed rectangles are shown (SDL_UpdateWindowSurfaceRects) at
+//         most once per refresh of the desktop, the latest frame each time;
+//         an unchanged frame shows nothing, a hidden window draws nothing.
 //   SDL key events and text input --> sdl::KeyboardInput --> bios::push_key,
 //     at once, whenever events are taken; Alt+Enter and Ctrl+F5 stay here.
-//   now_ns(): the host's monotonic clock.  wait_until() and a key wait block
-//     in SDL's event wait until the deadline or an event, so time never
-//     spins; the machine's retrace keeps its own 70 Hz and is not tied to
-//     the desktop's refresh.
+//   now_ns(): the host's monotonic clock.  wait_until() blocks until the
+//     deadline or an event (on X11 in poll() on the server connection, to the
+//     nanosecond; elsewhere in SDL's event wait), and a key wait blocks in
+//     SDL's event wait, so time never spins; the machine's retrace keeps its
+//     own 70 Hz and is not tied to the desktop's vsync.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <thread>
@@ -43,6 +46,8 @@ constexpr std::uint64_t kMs = 1'000'000;
 constexpr std::uint64_t kPollInterval = 4 * kMs;
 // When the desktop does not say how often it refreshes.
 constexpr int kDefaultRefreshHz = 60;
+
+bool set(const char* v) { return v && *v; }
 
 class SdlBackend final : public Backend {
  public:
@@ -76,7 +81,9 @@ class SdlBackend final : public Backend {
   std::uint64_t next_push_ = 0;       // the earliest time of the next push
   std::uint64_t push_period_ = 0;     // one refresh of the desktop
   std::uint64_t last_present_ = 0;    // the last retrace's presentation
+#ifdef SDL_VIDEO_DRIVER_X11
   Display* x11_display_ = nullptr;    // the X server connection, to wait on
+#endif
   int x11_fd_ = -1;
   bool sdl_ = false;
   bool closed_ = false;
@@ -89,8 +96,21 @@ class SdlBackend final : public Backend {
 bool SdlBackend::open(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (!std::getenv("SDL_VIDEODRIVER")) {
+    // Only a desktop's display will do: without one SDL would fall back to
+    // drawing offscreen, and the program would run unseen.
+    std::string drivers;
+    if (set(std::getenv("DISPLAY"))) drivers = "x11";
+    if (set(std::getenv("WAYLAND_DISPLAY"))) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) {
+      error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL: ") + SDL_GetError();
+    if (const char* d = std::getenv("DISPLAY"); set(d)) error += std::string(", DISPLAY=") + d;
     return false;
   }
   sdl_ = true;
@@ -112,12 +132,14 @@ bool SdlBackend::open(std::string& error) {
   SDL_SetWindowMinimumSize(window_, window::kStepW, window::kStepH);
   SDL_StartTextInput();
   take_refresh_rate();
+#ifdef SDL_VIDEO_DRIVER_X11
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
     x11_display_ = info.info.x11.display;
     x11_fd_ = ConnectionNumber(x11_display_);
   }
+#endif
   if (!fit_canvas()) {
     error = std::string("SDL: cannot draw into the window: ") + SDL_GetError();
     return false;
@@ -223,7 +245,7 @@ std::uint64_t SdlBackend::now_ns() {
 }
 
 void SdlBackend::wait_until(std::uint64_t t) {
-  bool readable = false;
+  [[maybe_unused]] bool readable = false;
   for (;;) {
     const std::uint64_t now = now_ns();
     if (!pending_.empty() && now >= next_push_ && !hidden_ && !closed_) push();
@@ -233,6 +255,7 @@ void SdlBackend::wait_until(std::uint64_t t) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(left));
       continue;
     }
+#ifdef SDL_VIDEO_DRIVER_X11
     if (x11_fd_ >= 0) {
       // X11: take what SDL and Xlib hold (once a frame, and whenever Xlib has
       // read events off the connection), then sleep on the server connection
@@ -249,6 +272,7 @@ void SdlBackend::wait_until(std::uint64_t t) {
       readable = ppoll(&connection, 1, &timeout, nullptr) != 0;  // an event, or a signal (-1)
       continue;
     }
+#endif
     if (left <= 2 * kMs) {
       // The last stretch: SDL's wait counts whole milliseconds, a sleep is exact.
       std::this_thread::sleep_for(std::chrono::nanoseconds(left));

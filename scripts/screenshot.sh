@@ -2,7 +2,7 @@
 # Makes the README's picture of the editor, docs/editor.png: builds teamedit
 # and its archive, runs the editor headless on the built-in teams, takes the
 # screen with Germany selected and writes it as a plain RGB PNG (the editor's
-# own screenshots are indexed, their palette the VGA's).
+# own screenshots are indexed, their palette the VGA's), at 640 x 480.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -60,16 +60,19 @@ for _ in range(h):
     rows.append(line)
     prev = line
 
+# Shown as a VGA monitor showed it: 4:3, each pixel 2 wide and 2.4 high.
+W, H = 2 * w, 480
 out = bytearray()
-for line in rows:
+for y in range(H):
+    line = rows[y * h // H]
     out.append(0)
     for p in line:
-        out += plte[3 * p:3 * p + 3]
+        out += plte[3 * p:3 * p + 3] * 2
 
 def chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
 png += chunk(b"IDAT", zlib.compress(bytes(out), 9)) + chunk(b"IEND", b"")
 open(sys.argv[2], "wb").write(png)
 EOF

@@ -146,7 +146,8 @@ std::optional<Options> parse_command_line(int argc, const char* const* argv, std
       return std::nullopt;
     }
   }
-  const std::size_t tail = command_tail(o.args).size();
+  // Counted in code page 437 characters, as the PSP holds them.
+  const std::size_t tail = utf8_to_cp437(command_tail(o.args)).value_or(std::string()).size();
   if (tail > kMaxTail) {
     error = "the arguments make a command tail of " + std::to_string(tail) + " characters; DOS takes at most " +
             std::to_string(kMaxTail);

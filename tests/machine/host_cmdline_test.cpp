@@ -36,6 +36,11 @@ TEST(HostCommandLine, ArgumentsFormTheCommandTail) {
       {{""}, " "},
       {{std::string(125, 'z')}, " " + std::string(125, 'z')},  // 126, the most DOS holds
   };
+  // The limit counts code page 437 characters, not UTF-8 bytes.
+  std::string umlauts;
+  for (int i = 0; i < 125; ++i) umlauts += "\xC3\xA4";
+  std::string error;
+  EXPECT_TRUE(parse({umlauts}, error)) << error;
   for (const TailCase& c : cases) {
     std::string error;
     const auto o = parse(c.args, error);

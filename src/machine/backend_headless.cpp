@@ -30,7 +30,9 @@ class ScriptedBackend final : public Backend {
  public:
   ScriptedBackend(std::unique_ptr<Backend> window, std::vector<KeyItem> keys,
                   std::optional<std::string> final_screenshot)
-      : window_(std::move(window)), script_(keys.begin(), keys.end()), final_(std::move(final_screenshot)) {}
+      : window_(std::move(window)), script_(keys.begin(), keys.end()), final_(std::move(final_screenshot)) {
+    for (const KeyItem& k : script_) shots_left_ += k.kind == KeyItem::Kind::kShot;
+  }
 
   void present(const Screen& screen) override {
     keep(screen);
@@ -42,6 +44,7 @@ class ScriptedBackend final : public Backend {
     while (!script_.empty() && script_.front().kind == KeyItem::Kind::kShot) {
       shoot(script_.front().path);
       script_.pop_front();
+      --shots_left_;
     }
     if (!script_.empty()) {
       // Asked only when the buffer is empty, so the key fits.
@@ -65,8 +68,10 @@ class ScriptedBackend final : public Backend {
   }
 
  private:
+  // Copies the frame only while a screenshot may still be asked for, so
+  // that a plain run pays nothing per frame.
   void keep(const Screen& screen) {
-    if (screen.mode != bios::kVgaMode) return;
+    if (screen.mode != bios::kVgaMode || (!final_ && shots_left_ == 0)) return;
     std::memcpy(last_pixels_, screen.pixels, kPixels);
     std::memcpy(last_dac_, screen.dac, kDacBytes);
     have_last_ = true;
@@ -89,6 +94,7 @@ class ScriptedBackend final : public Backend {
   std::deque<KeyItem> script_;
   std::optional<std::string> final_;
   std::uint64_t now_ = 0;
+  int shots_left_ = 0;  // {Shot:} items still in the script
   bool have_last_ = false;
   std::uint8_t last_pixels_[kPixels];
   std::uint8_t last_dac_[kDacBytes];

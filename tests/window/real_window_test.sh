@@ -23,15 +23,7 @@ fail() {
   exit 1
 }
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/xvfb_session.sh"
 
 [ -x "$teamedit" ] || fail "no teamedit in $build"
 [ -f "$archive" ] || fail "no action.mnu in $build"
@@ -50,11 +42,7 @@ until_true() {
 }
 
 # ---- the X server, on the first free display number
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-xvfb_pid=$!
-display_ready() { [ -s "$work/display" ]; }
-until_true 10 display_ready || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
 
 # A window manager's close request (WM_DELETE_WINDOW), as the window's close button sends it.
 cat >"$work/close.cpp" <<'EOF'

@@ -73,6 +73,9 @@ void write_string(farptr text);  // 09h: up to the "$"
 std::uint8_t read_char();        // 07h: waits; an extended key gives 0, then its scan code
 std::uint8_t input_status();     // 0Bh: FFh when a character waits, 00h when not
 [[noreturn]] void terminate(std::uint8_t code);  // 4Ch
+// True unless the console has echoed text since the cold start that did not
+// end its line; the host then ends the line, as COMMAND.COM does before its prompt.
+bool echo_at_line_start();
 
 // --- set-up by the host ---
 // Thrown by terminate(); the host's runner catches it.  Program code never catches.

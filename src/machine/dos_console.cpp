@@ -19,6 +19,7 @@ namespace {
 std::ostream* g_echo = &std::cout;
 int g_pending = -1;  // the scan code 07h still owes after handing out a 0
 bool g_break = false;
+bool g_line_start = true;  // the echo stands at the start of a line
 
 }  // namespace
 
@@ -30,15 +31,19 @@ void console_out(std::string_view bytes) {
     *g_echo << cp437_to_utf8(bytes);
     g_echo->flush();
   }
+  if (!bytes.empty()) g_line_start = bytes.back() == '\n';
 }
 
 void reset_console(const Config& config) {
   g_echo = config.echo;
   g_pending = -1;
   g_break = false;
+  g_line_start = true;
 }
 
 }  // namespace detail
+
+bool echo_at_line_start() { return g_line_start; }
 
 void write_string(farptr text) {
   std::string bytes;

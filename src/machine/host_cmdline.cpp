@@ -12,6 +12,7 @@
 
 #include "machine/backend.h"
 #include "machine/backend_headless.h"
+#include "machine/dos.h"
 #include "machine/host.h"
 #include "machine/keys.h"
 #ifdef TEAMEDIT_HAVE_SDL
@@ -231,6 +232,7 @@ int main_entry(int argc, const char* const* argv, const Program& program) {
   const int status = run_program(program, config);
   backend().finish(current_screen());
   set_backend(nullptr);
+  if (!dos::echo_at_line_start()) std::fputs("\n", stdout);
   std::fflush(stdout);
   return status;
 }

@@ -12,8 +12,6 @@
 
 namespace machine {
 
-class HeadlessBackend;
-
 // `keys`: typed one at a time whenever the program finds the buffer empty;
 // once they are used up, input is closed.  `final_screenshot`: written by finish().
 std::unique_ptr<Backend> make_headless_backend(std::vector<KeyItem> keys = {},

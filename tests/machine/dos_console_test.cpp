@@ -13,11 +13,6 @@ namespace mem = machine::memory;
 class DosConsole : public MachineTest {
  protected:
   DosConsole() { echo_ = &console_; }
-  mem::farptr str(const std::string& s) {
-    const mem::farptr p = mem::make_far(0x8000, 0);
-    mem::copy_in(p, s.data(), s.size());
-    return p;
-  }
 };
 
 TEST_F(DosConsole, WriteStringStopsAtTheDollarAndEchoesUtf8) {

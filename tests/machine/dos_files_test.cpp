@@ -17,13 +17,6 @@ namespace fs = std::filesystem;
 class DosFiles : public MachineTest {
  protected:
   DosFiles() { echo_ = &console_; }
-  // A zero-terminated string in free memory.
-  mem::farptr str(const std::string& s) {
-    const mem::farptr p = mem::make_far(0x8000, next_);
-    mem::copy_in(p, s.c_str(), s.size() + 1);
-    next_ = static_cast<std::uint16_t>(next_ + s.size() + 1);
-    return p;
-  }
   std::uint16_t open(const std::string& name, std::uint8_t mode) {
     std::uint16_t h = 0;
     EXPECT_TRUE(dos::open(str(name), mode, h)) << name;
@@ -55,7 +48,6 @@ class DosFiles : public MachineTest {
     fs::permissions(file(name), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
   }
-  std::uint16_t next_ = 0;
 };
 
 TEST_F(DosFiles, CreateWriteSeekReadClose) {

@@ -14,20 +14,12 @@ namespace bios = machine::bios;
 class Rtl : public MachineTest {
  protected:
   Rtl() { echo_ = &console_; }
-  // A string in free memory (segment 8000h), zero-terminated.
-  FARP str(const std::string& s) {
-    const FARP p = FARPTR(0x8000, next_);
-    mem::copy_in(p, s.c_str(), s.size() + 1);
-    next_ = static_cast<uint>(next_ + s.size() + 1);
-    return p;
-  }
   static std::string read(FARP p) {
     std::string s;
     for (uchar c; (c = mem::read8(p)) != 0; p = FPADD(p, 1)) s += static_cast<char>(c);
     return s;
   }
   static uint mcb_size(FARP block) { return mem::read16(FARPTR(FPSEG(block) - 1, 3)); }
-  uint next_ = 0;
 };
 
 // ---------------------------------------------------------------- memory blocks

@@ -74,8 +74,17 @@ class MachineTest : public ::testing::Test {
     return -1;
   }
 
+  // A zero-terminated copy of s in free memory (segment 8000h), each after the one before.
+  machine::memory::farptr str(const std::string& s) {
+    const machine::memory::farptr p = machine::memory::make_far(0x8000, next_string_);
+    machine::memory::copy_in(p, s.c_str(), s.size() + 1);
+    next_string_ = static_cast<std::uint16_t>(next_string_ + s.size() + 1);
+    return p;
+  }
+
   std::filesystem::path dir_;
   std::uint16_t memory_top_ = 640 * 64;
   std::ostringstream console_;
   std::ostream* echo_ = &std::cout;
+  std::uint16_t next_string_ = 0;
 };

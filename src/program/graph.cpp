@@ -150,41 +150,33 @@ void FAST_TRANSFER() {
 
 // ---------------------------------------------------------------- blitters
 
-void PUT(uint WX, uint WY, const BITMAP* CE) {
+// PUT and GET: every byte of the image's rectangle, each row as one block
+// where neither side crosses the end of its segment.
+static void COPYROWS(uint WX, uint WY, const BITMAP* CE, bool toframe) {
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
-  const uchar* img = SEGPTR(FPSEG(CE->px));
-  const uint w = static_cast<uint>(CE->x), h = static_cast<uint>(CE->y);
-  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(WX, WY));
-  uint s = FPOFF(CE->px);
-  for (uint row = 0; row < h; ++row) {
-    if (o + ulong{w} <= SEGBYTES && s + ulong{w} <= SEGBYTES) {
-      std::memmove(fb + o, img + s, w);
-    } else {
-      uint od = o, os = s;
-      for (uint i = 0; i < w; ++i) fb[od++] = img[os++];
-    }
-    o = static_cast<uint>(o + ROWBYTES);
-    s = static_cast<uint>(s + w);
-  }
-}
-
-void GET(uint WX, uint WY, const BITMAP* CE) {
-  const uchar* fb = SEGPTR(FPSEG(BUFECRAN));
   uchar* img = SEGPTR(FPSEG(CE->px));
   const uint w = static_cast<uint>(CE->x), h = static_cast<uint>(CE->y);
   uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(WX, WY));
   uint s = FPOFF(CE->px);
   for (uint row = 0; row < h; ++row) {
     if (o + ulong{w} <= SEGBYTES && s + ulong{w} <= SEGBYTES) {
-      std::memmove(img + s, fb + o, w);
+      if (toframe) std::memmove(fb + o, img + s, w);
+      else std::memmove(img + s, fb + o, w);
     } else {
       uint od = o, os = s;
-      for (uint i = 0; i < w; ++i) img[os++] = fb[od++];
+      for (uint i = 0; i < w; ++i, ++od, ++os) {
+        if (toframe) fb[od] = img[os];
+        else img[os] = fb[od];
+      }
     }
     o = static_cast<uint>(o + ROWBYTES);
     s = static_cast<uint>(s + w);
   }
 }
+
+void PUT(uint WX, uint WY, const BITMAP* CE) { COPYROWS(WX, WY, CE, true); }
+
+void GET(uint WX, uint WY, const BITMAP* CE) { COPYROWS(WX, WY, CE, false); }
 
 // Colour 0 is transparent; every other pixel is drawn OFFSETPAL further on.
 void SPUT(uint WX, uint WY, const BITMAP* CE) {

@@ -4,12 +4,13 @@
 
 #include <cstring>
 
-#include "machine/backend.h"
-#include "machine/backend_headless.h"
+#include "machine/machine.h"
+#include "host/backend_headless.h"
 #include "machine/bios.h"
 #include "machine/memory.h"
 #include "machine/vga.h"
 #include "program/common.h"
+#include "support/boot.h"
 
 using namespace prog;
 
@@ -19,11 +20,8 @@ constexpr std::uint16_t kFrameSeg = 0x2000;
 constexpr std::uint16_t kImageSeg = 0x4000;
 
 void Setup() {
-  machine::memory::clear();
-  machine::set_backend(machine::make_headless_backend());
-  machine::bios::reset();
-  machine::vga::reset();
-  GRAPH_IMAGE();
+  machine::set_backend(host::make_headless_backend());
+  boot_editor({});
   BUFECRAN = FARPTR(kFrameSeg, 0);
   TRANSFER = BUFECRAN;
   std::uint8_t* img = SEGPTR(kImageSeg);

@@ -5,20 +5,18 @@
 
 #include <filesystem>
 
-#include "machine/backend.h"
-#include "machine/backend_headless.h"
+#include "machine/machine.h"
+#include "host/backend_headless.h"
 #include "machine/bios.h"
 #include "machine/memory.h"
-#include "machine/screenshot.h"
+#include "host/screenshot.h"
 #include "machine/vga.h"
 
 namespace {
 
 void Boot() {
-  machine::memory::clear();
-  machine::set_backend(machine::make_headless_backend());
-  machine::bios::reset();
-  machine::vga::reset();
+  machine::set_backend(host::make_headless_backend());
+  machine::cold_start({});
   machine::bios::set_video_mode(machine::bios::kVgaMode);
 }
 
@@ -51,7 +49,7 @@ void BM_WriteScreenshot(benchmark::State& state) {
   const auto path = (std::filesystem::temp_directory_path() / "teamedit-bench-shot.png").string();
   std::string error;
   for (auto _ : state) {
-    if (!machine::write_indexed_png(path, px, machine::vga::dac().data(), error)) state.SkipWithError(error.c_str());
+    if (!host::write_indexed_png(path, px, machine::vga::dac().data(), error)) state.SkipWithError(error.c_str());
   }
   std::filesystem::remove(path);
 }

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "machine/memory.h"
+#include "host/backend_headless.h"
 #include "program/common.h"
+#include "support/boot.h"
 
 using namespace prog;
 
@@ -37,7 +39,8 @@ prog::uint MakeScreen(int run) {
 }
 
 void BM_DecompressScreen(benchmark::State& state) {
-  machine::memory::clear();
+  machine::set_backend(host::make_headless_backend());
+  boot_editor({});
   const prog::uint len = MakeScreen(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     benchmark::DoNotOptimize(DECOMPRESS(FARPTR(kSourceSeg, 0), FARPTR(kDestSeg, 0), len));
@@ -49,9 +52,8 @@ BENCHMARK(BM_DecompressScreen)->Arg(1)->Arg(16)->Arg(32);
 
 // A font like FONT1: 76 glyphs of 8 x 9, widths 3 to 8.
 void SetupFont() {
-  machine::memory::clear();
-  TEXT_IMAGE();
-  GRAPH_IMAGE();
+  machine::set_backend(host::make_headless_backend());
+  boot_editor({});
   BITMAP* g = reinterpret_cast<BITMAP*>(SEGPTR(kGlyphSeg));
   for (int i = 0; i < 76; ++i) {
     g[i] = BITMAP{static_cast<sint>(3 + i % 6), 9, FARPTR(kPixelSeg, static_cast<prog::uint>(i * 72))};

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "machine/window_view.h"
+#include "host/window_view.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Frame {
 
 void BM_WindowFrameWithMovingCycle(benchmark::State& state) {
   Frame f;
-  machine::window::View v;
+  host::window::View v;
   v.resize(1280, 960);
   v.update(f.screen());
   for (auto _ : state) {
@@ -48,7 +48,7 @@ BENCHMARK(BM_WindowFrameWithMovingCycle);
 
 void BM_WindowUnchangedFrame(benchmark::State& state) {
   Frame f;
-  machine::window::View v;
+  host::window::View v;
   v.resize(1280, 960);
   v.update(f.screen());
   for (auto _ : state) benchmark::DoNotOptimize(v.update(f.screen()).size());
@@ -57,7 +57,7 @@ BENCHMARK(BM_WindowUnchangedFrame);
 
 void BM_WindowWholeRedraw(benchmark::State& state) {
   Frame f;
-  machine::window::View v;
+  host::window::View v;
   v.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   v.update(f.screen());
   for (auto _ : state) {

@@ -15,11 +15,11 @@ namespace machine {
 
 struct Screen {
   std::uint8_t mode;              // 03h text or 13h graphics
-  const std::uint8_t* pixels;     // mode 13h: 64000 palette indices
+  const std::uint8_t* pixels;     // mode 13h: vga::kPixels palette indices
   const std::uint8_t* text;       // mode 03h: 80 x 25 character/attribute pairs; the attribute's
                                   // low nibble is the ink, bits 4..6 the paper, each a DAC entry 0..15
   const std::uint8_t* font;       // 8 x 8 shapes of codes 0..127 (text mode shows them)
-  const std::uint8_t* dac;        // 768 bytes of 6-bit r, g, b
+  const std::uint8_t* dac;        // vga::kDacBytes of 6-bit r, g, b
   int cursor_x, cursor_y;         // text cursor
 };
 

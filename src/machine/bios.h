@@ -1,5 +1,5 @@
 // The BIOS services the program calls: video (10h), keyboard (16h) and the
-// clock tick (1Ah), and the keyboard buffer that host input fills.
+// clock tick (1Ah).
 #pragma once
 
 #include <cstdint>
@@ -28,15 +28,9 @@ inline constexpr farptr kRomFont = memory::make_far(0xF000, 0xFA6E);
 inline constexpr int kBufferSize = 16;
 std::uint16_t read_key();                    // 16h/00h: waits
 bool key_waiting(std::uint16_t* key = nullptr);  // 16h/01h: does not take it
-// Host side: put a key into the buffer; false (key dropped) when it is full.
-bool push_key(std::uint8_t scan, std::uint8_t character);
-int keys_buffered();
 
 // --- clock, interrupt 1Ah ---
 // 1Ah/00h: ticks since midnight, 18.2 per second (1573040 a day) from the machine's clock.
 std::uint32_t tick_count();
-
-// Cold start: mode 3, empty screen and buffer, ROM font in place.
-void reset();
 
 }  // namespace machine::bios

@@ -2,7 +2,7 @@
 //
 // The tick counter runs at 1573040 ticks a day (about 18.2065 Hz) from the
 // backend's clock, counted from the last cold start and wrapping at midnight.
-#include "machine/backend.h"
+#include "machine/machine.h"
 #include "machine/bios.h"
 #include "machine/bios_detail.h"
 #include "machine/memory.h"

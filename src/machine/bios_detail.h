@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/vga.h"
+
 namespace machine::bios::detail {
 
 // The 8 x 8 shapes of codes 0..127, 8 bytes each, top row first, bit 7 leftmost.
@@ -12,7 +14,7 @@ extern const std::array<std::uint8_t, 128 * 8> kFontShapes;
 
 // The DAC that every mode set loads, 6-bit r, g, b.  Entries 0..15 are the
 // sixteen text colours that an attribute nibble selects.
-extern const std::array<std::uint8_t, 768> kDefaultDac;
+extern const std::array<std::uint8_t, vga::kDacBytes> kDefaultDac;
 
 void reset_keyboard();
 void install_rom_font();

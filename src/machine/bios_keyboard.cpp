@@ -4,13 +4,13 @@
 // character in the low byte.  The host fills it (push_key); the program takes
 // from it through 16h/00h and tests it through 16h/01h, and DOS 07h/0Bh sit
 // on top of those two.  When the program finds the buffer empty the backend
-// is asked for input; a backend that can never deliver a key again (typed
-// keys used up, window closed) makes the program shut down.
+// is asked for input.  A backend that can never deliver a key again (typed
+// keys used up, window closed) is reported once, as NoMoreInput thrown to
+// whoever started the program; every later wait is answered with Esc.
 #include <array>
 
-#include "machine/backend.h"
 #include "machine/bios.h"
-#include "machine/host.h"
+#include "machine/machine.h"
 
 namespace machine::bios {
 
@@ -40,19 +40,31 @@ struct Buffer {
 };
 
 Buffer g_buffer;
+bool g_closed = false;
+std::uint64_t g_waits = 0;
+
+// The backend has said no key can ever come.
+void close_input() {
+  if (g_closed) return;
+  g_closed = true;
+  throw NoMoreInput{};
+}
 
 }  // namespace
 
 namespace detail {
-void reset_keyboard() { g_buffer = Buffer{}; }
+void reset_keyboard() {
+  g_buffer = Buffer{};
+  g_closed = false;
+  g_waits = 0;
+}
 }  // namespace detail
 
 std::uint16_t read_key() {
+  if (g_buffer.empty()) ++g_waits;
   while (g_buffer.empty()) {
-    if (backend().need_key(true, current_screen()) == Input::kClosed) {
-      host::input_closed();  // the first call runs the program's shutdown and does not return
-      return kEscEntry;      // already shutting down: let every further wait pass
-    }
+    if (g_closed) return kEscEntry;
+    if (backend().need_key(true, current_screen()) == Input::kClosed) close_input();
   }
   const std::uint16_t e = g_buffer.front();
   g_buffer.pop();
@@ -61,10 +73,8 @@ std::uint16_t read_key() {
 
 bool key_waiting(std::uint16_t* key) {
   if (g_buffer.empty()) {
-    if (backend().need_key(false, current_screen()) == Input::kClosed) {
-      host::input_closed();
-      return false;
-    }
+    if (g_closed) return false;
+    if (backend().need_key(false, current_screen()) == Input::kClosed) close_input();
     if (g_buffer.empty()) return false;
   }
   if (key) *key = g_buffer.front();
@@ -76,5 +86,7 @@ bool push_key(std::uint8_t scan, std::uint8_t character) {
 }
 
 int keys_buffered() { return g_buffer.count; }
+bool input_closed() { return g_closed; }
+std::uint64_t key_waits() { return g_waits; }
 
 }  // namespace machine::bios

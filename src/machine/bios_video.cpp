@@ -12,7 +12,7 @@
 #include <array>
 #include <cstring>
 
-#include "machine/backend.h"
+#include "machine/machine.h"
 #include "machine/bios.h"
 #include "machine/bios_detail.h"
 #include "machine/memory.h"
@@ -22,14 +22,15 @@ namespace machine::bios {
 
 namespace {
 
-constexpr int kTextColumns = 80;
-constexpr int kRows = 25;
-constexpr int kGraphicsColumns = 40;  // 320 / 8
+using vga::kTextColumns;
+using vga::kWidth;
+constexpr int kRows = vga::kTextRows;
+constexpr int kCell = 8;  // the ROM font's cells are 8 x 8 in both modes
+constexpr int kGraphicsColumns = kWidth / kCell;
 constexpr std::uint8_t kTextAttribute = 0x07;
 constexpr std::uint8_t kGraphicsInk = 15;
 constexpr std::uint8_t kGraphicsPaper = 0;
 constexpr std::uint32_t kTextMemoryBytes = 0x8000;  // B800:0000 .. B800:7FFF
-constexpr int kWidth = 320;
 
 struct State {
   std::uint8_t mode = kTextMode;
@@ -41,8 +42,8 @@ State g;
 int columns() { return g.mode == kVgaMode ? kGraphicsColumns : kTextColumns; }
 
 void load_default_dac() {
-  vga::out(0x3C8, 0);
-  for (std::uint8_t v : detail::kDefaultDac) vga::out(0x3C9, v);
+  vga::out(vga::kDacWriteIndex, 0);
+  for (std::uint8_t v : detail::kDefaultDac) vga::out(vga::kDacData, v);
 }
 
 void clear_text() {
@@ -151,8 +152,8 @@ namespace detail {
 
 // Our default colours: the sixteen text colours, a ramp of sixteen greys,
 // a 6 x 6 x 6 colour cube, and eight more greys between the ramp's steps.
-const std::array<std::uint8_t, 768> kDefaultDac = [] {
-  std::array<std::uint8_t, 768> d{};
+const std::array<std::uint8_t, vga::kDacBytes> kDefaultDac = [] {
+  std::array<std::uint8_t, vga::kDacBytes> d{};
   auto set = [&d](int i, int r, int g, int b) {
     d[i * 3] = static_cast<std::uint8_t>(r);
     d[i * 3 + 1] = static_cast<std::uint8_t>(g);

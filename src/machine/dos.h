@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <iostream>
 
 #include "machine/memory.h"
 
@@ -73,31 +71,5 @@ void write_string(farptr text);  // 09h: up to the "$"
 std::uint8_t read_char();        // 07h: waits; an extended key gives 0, then its scan code
 std::uint8_t input_status();     // 0Bh: FFh when a character waits, 00h when not
 [[noreturn]] void terminate(std::uint8_t code);  // 4Ch
-// True unless the console has echoed text since the cold start that did not
-// end its line; the host then ends the line, as COMMAND.COM does before its prompt.
-bool echo_at_line_start();
-
-// --- set-up by the host ---
-// Thrown by terminate(); the host's runner catches it.  Program code never catches.
-struct Terminated {
-  std::uint8_t code;
-};
-
-struct Config {
-  std::filesystem::path root;            // the start folder: every DOS path stays inside it
-  std::uint16_t memory_top = 640 * 64;   // first segment beyond conventional memory
-  std::ostream* echo = &std::cout;       // where console output is echoed, as UTF-8
-};
-// Cold start: an empty MCB chain from the DOS area to memory_top, no files open.
-void reset(const Config& config);
-// The segment of the first memory control block of the chain.
-std::uint16_t first_mcb();
-
-// Fault injection for tests: make the n-th following call (1 = the next) of
-// DOS function `function` fail with `error`.  For 40h an error of 0 is a
-// full disk: the call succeeds but writes only half the bytes (rounded down).
-// Injections outlast reset(), so that a whole run can be made to fail.
-void inject_failure(std::uint8_t function, int nth, std::uint16_t error);
-void clear_injected_failures();
 
 }  // namespace machine::dos

@@ -10,7 +10,7 @@
 #include "machine/bios.h"
 #include "machine/dos.h"
 #include "machine/dos_internal.h"
-#include "machine/keys.h"
+#include "common/cp437.h"
 
 namespace machine::dos {
 
@@ -28,7 +28,7 @@ namespace detail {
 void console_out(std::string_view bytes) {
   for (char c : bytes) bios::teletype(static_cast<std::uint8_t>(c));
   if (g_echo) {
-    *g_echo << cp437_to_utf8(bytes);
+    *g_echo << cp437::to_utf8(bytes);
     g_echo->flush();
   }
   if (!bytes.empty()) g_line_start = bytes.back() == '\n';

@@ -26,7 +26,7 @@
 
 #include "machine/dos.h"
 #include "machine/dos_internal.h"
-#include "machine/keys.h"
+#include "common/cp437.h"
 
 namespace machine::dos {
 
@@ -111,7 +111,7 @@ std::string host_name(const std::string& component) {
   for (char c : component) {
     const auto b = static_cast<std::uint8_t>(c);
     if (b < 0x80) out += c;
-    else out += cp437_to_utf8(std::string_view(&c, 1));
+    else out += cp437::to_utf8(std::string_view(&c, 1));
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "machine/dos.h"
+#include "machine/machine.h"
 
 namespace machine::dos::detail {
 
@@ -12,6 +13,9 @@ namespace machine::dos::detail {
 void reset_memory(const Config& config);
 void reset_files(const Config& config);
 void reset_console(const Config& config);
+
+// The program that owns the blocks allocated from now on (what 62h returns).
+void set_current_psp(std::uint16_t psp);
 
 // True, with the error to report, when an injected failure of DOS function
 // `function` is due on this call.

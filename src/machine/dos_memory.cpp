@@ -208,6 +208,8 @@ std::uint16_t first_mcb() { return kFirstMcb; }
 
 namespace detail {
 
+void set_current_psp(std::uint16_t psp) { g_psp = psp; }
+
 void reset_memory(const Config& config) {
   g_top = std::clamp<std::uint16_t>(config.memory_top, kFirstMcb + 1, kHighestTop);
   g_psp = kFirstMcb + 1;

@@ -19,23 +19,18 @@
 // new retraces have begun hands the backend the screen.
 #include "machine/vga.h"
 
-#include "machine/backend.h"
+#include "machine/machine.h"
 #include "machine/memory.h"
 
 namespace machine::vga {
 
 namespace {
 
-constexpr std::uint16_t kDacReadIndex = 0x3C7;
-constexpr std::uint16_t kDacWriteIndex = 0x3C8;
-constexpr std::uint16_t kDacData = 0x3C9;
-constexpr std::uint16_t kInputStatus = 0x3DA;
-constexpr std::uint8_t kRetraceBit = 0x08;
 constexpr std::uint8_t kDisplayDisabledBit = 0x01;
 constexpr std::uint64_t kSameMomentNs = 50'000;
 
 struct State {
-  std::array<std::uint8_t, 768> dac{};
+  std::array<std::uint8_t, kDacBytes> dac{};
   std::uint8_t write_index = 0, write_component = 0;
   std::uint8_t read_index = 0, read_component = 0;
   bool reading = false;  // the last index set was the read index
@@ -122,7 +117,7 @@ std::uint8_t in(std::uint16_t port) {
   }
 }
 
-const std::array<std::uint8_t, 768>& dac() { return g.dac; }
+const std::array<std::uint8_t, kDacBytes>& dac() { return g.dac; }
 const std::uint8_t* display() { return memory::segment(kDisplaySegment); }
 
 std::uint64_t retraces() { return retraces_at(clock_ns()); }

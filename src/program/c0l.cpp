@@ -2,25 +2,27 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <map>
+#include <utility>
 
 #include "machine/dos.h"
 #include "program/common.h"
 
 namespace prog {
 
-// The literals interned so far, by text: offset in DG.LITERALS.
-static std::unordered_map<std::string, uint> literal_offsets;
+// The literals interned so far, by data segment and text: offset in DG.LITERALS.
+static std::map<std::pair<uint, std::string>, uint> literal_offsets;
 
 [[noreturn]] void START() {
-  // 1. The stack is TARLA with SP at ENDSTACK and DS is DGROUP: the loader
-  //    put both where the program is linked, so there is nothing to set.
+  // 1. The stack is TARLA with SP at ENDSTACK, where the loader put it; DS
+  //    is the DGROUP that follows it.
+  DSREG = DSOF(FPSEG(GETPSP()));
   // 2. No Ctrl-Break checks.
   machine::dos::set_break_check(false);
   // 3. Keep only the load image (and one paragraph more); the rest of
   //    memory is for DOSALLOC.
   FARP psp = GETPSP();
-  uint size = (uint)((ENDSWAP - FPSEG(psp)) * 16);
+  uint size = (uint)((ENDSWAP() - FPSEG(psp)) * 16);
   if (!DOSRESIZE(psp, (sint)size)) FATALERROR(FP(MEMERRMSG));
   // 4. The snapshot of the control block in front of the PSP.
   MEMCPY(MCB, FARPTR(FPSEG(psp) - 1, 0), 16);
@@ -30,13 +32,16 @@ static std::unordered_map<std::string, uint> literal_offsets;
   uint lcmd = pspmem[0x80];
   pspmem[0x81 + lcmd] = 0;
   pspmem[0x82 + lcmd] = 0;
-  // 6., 7.
+  // 6. The main sequence, then the one way out.
   MAIN((sint)lcmd, FARPTR(FPSEG(psp), 0x81));
   EXIT();
 }
 
-void LOADIMAGE() {
-  literal_offsets.clear();
+void LOADIMAGE(uint ds) {
+  DSREG = ds;
+  for (auto it = literal_offsets.begin(); it != literal_offsets.end();) {
+    it = it->first.first == ds ? literal_offsets.erase(it) : std::next(it);
+  }
   std::memset(&DG, 0, sizeof(DGROUP));
   C0L_IMAGE();
   TEAMEDIT_IMAGE();
@@ -50,8 +55,9 @@ void LOADIMAGE() {
 // The same text always gets the same place, as long as nobody has written
 // over it; a literal that was changed in place is interned anew.
 CHARFP LIT(const char* s) {
-  std::string text(s);
-  auto it = literal_offsets.find(text);
+  std::pair<uint, std::string> key(DSREG, s);
+  const std::string& text = key.second;
+  auto it = literal_offsets.find(key);
   if (it != literal_offsets.end() && std::memcmp(DG.LITERALS + it->second, s, text.size() + 1) == 0) {
     return FP(DG.LITERALS + it->second);
   }
@@ -61,7 +67,7 @@ CHARFP LIT(const char* s) {
   uint off = DG.LITERALTOP;
   std::memcpy(DG.LITERALS + off, s, text.size() + 1);
   DG.LITERALTOP = (uint)(off + text.size() + 1);
-  literal_offsets[text] = off;
+  literal_offsets[key] = off;
   return FP(DG.LITERALS + off);
 }
 

@@ -144,24 +144,32 @@ struct DGROUP {
   char LITERALS[LITERALS_SIZE];     // the string literals, as C keeps them in DGROUP
 };
 
-// Where DOS puts the program: the PSP, then the 1 KB stack TARLA, then DGROUP.
-inline constexpr uint PSPSEG = 0x1000;
+// The load image, as DOS lays it out behind the PSP: the 1 KB stack TARLA,
+// then DGROUP.
 inline constexpr uint STACKSIZE = 1024;
-inline constexpr uint TARLASEG = PSPSEG + 0x10;
-inline constexpr uint DSSEG = TARLASEG + STACKSIZE / 16;
-inline constexpr uint ENDSWAP = DSSEG + (sizeof(DGROUP) + 15) / 16;  // first paragraph after the image
+inline constexpr uint PSPPARAS = 0x10;
+inline constexpr uint IMAGEPARAS = (STACKSIZE + 15) / 16 + (sizeof(DGROUP) + 15) / 16;
 
-inline DGROUP& DG = *reinterpret_cast<DGROUP*>(machine::memory::segment(DSSEG));
+// The data segment register.  DOS loads a program wherever its memory is
+// free; START points DS at the DGROUP of its own load image, and EXEC keeps
+// it across a child program, so two programs never share their globals.
+inline uint DSREG;
+// The data segment of the program whose PSP is at psp.
+inline uint DSOF(uint psp) { return psp + PSPPARAS + STACKSIZE / 16; }
+// The first paragraph after the load image of the program running now.
+inline uint ENDSWAP() { return DSREG + (uint)((sizeof(DGROUP) + 15) / 16); }
+
+#define DG (*reinterpret_cast<::prog::DGROUP*>(::machine::memory::segment(::prog::DSREG)))
 
 // A far pointer DS:offset to data of the segment.
-inline FARP FP(const void* p) { return machine::memory::far_from_host(p, DSSEG); }
+inline FARP FP(const void* p) { return machine::memory::far_from_host(p, DSREG); }
 // The far address of a string literal, interned in DGROUP's literal area
 // (writable, as WRITESTRING needs).
 CHARFP LIT(const char* s);
 
-// Writes the initial content of DGROUP (what the load image holds) and
-// forgets the interned literals; the loader calls it before START.
-void LOADIMAGE();
+// Writes the initial content of DGROUP (what the load image holds) into the
+// data segment ds, and points DS there; the loader calls it before START.
+void LOADIMAGE(uint ds);
 void C0L_IMAGE();
 void TEAMEDIT_IMAGE();
 void EMEMORY_IMAGE();
@@ -171,61 +179,63 @@ void BUTTON_IMAGE();
 void TEXT_IMAGE();
 
 // ---------------------------------------------------------------- globals by name
-inline auto& MEMERRMSG = DG.c0l.MEMERRMSG;
-inline auto& _MCB_ = DG.c0l._MCB_;
-inline auto& MCB = DG.c0l.MCB;
-inline auto& EXITCODE = DG.c0l.EXITCODE;
+// Each global names its place in the data segment of the program running
+// now, as an assembler symbol names an offset from DS.
+#define MEMERRMSG (DG.c0l.MEMERRMSG)
+#define _MCB_ (DG.c0l._MCB_)
+#define MCB (DG.c0l.MCB)
+#define EXITCODE (DG.c0l.EXITCODE)
 
-inline auto& TEAMS = DG.te.TEAMS;
-inline auto& TEAMS1 = DG.te.TEAMS1;
-inline auto& GESCHWIND = DG.te.GESCHWIND;
-inline auto& SAVETEXT = DG.te.SAVETEXT;
-inline auto& QUITTEXT = DG.te.QUITTEXT;
-inline auto& EVENT = DG.te.EVENT;
-inline auto& CRTTEAM = DG.te.CRTTEAM;
-inline auto& CRTSKILL = DG.te.CRTSKILL;
-inline auto& BK = DG.te.BK;
-inline auto& SAVETEMP = DG.te.SAVETEMP;
-inline auto& NAMEBUF = DG.te.NAMEBUF;
+#define TEAMS (DG.te.TEAMS)
+#define TEAMS1 (DG.te.TEAMS1)
+#define GESCHWIND (DG.te.GESCHWIND)
+#define SAVETEXT (DG.te.SAVETEXT)
+#define QUITTEXT (DG.te.QUITTEXT)
+#define EVENT (DG.te.EVENT)
+#define CRTTEAM (DG.te.CRTTEAM)
+#define CRTSKILL (DG.te.CRTSKILL)
+#define BK (DG.te.BK)
+#define SAVETEMP (DG.te.SAVETEMP)
+#define NAMEBUF (DG.te.NAMEBUF)
 
-inline auto& BIGFILE = DG.em.BIGFILE;
-inline auto& FILETAB = DG.em.FILETAB;
-inline auto& TEAMPX = DG.em.TEAMPX;
-inline auto& FONT1 = DG.em.FONT1;
-inline auto& FONT2 = DG.em.FONT2;
-inline auto& FONT3 = DG.em.FONT3;
-inline auto& BKGNDPAL = DG.em.BKGNDPAL;
-inline auto& FLAGSPAL = DG.em.FLAGSPAL;
-inline auto& PLACINTA = DG.em.PLACINTA;
-inline auto& MSG = DG.em.MSG;
+#define BIGFILE (DG.em.BIGFILE)
+#define FILETAB (DG.em.FILETAB)
+#define TEAMPX (DG.em.TEAMPX)
+#define FONT1 (DG.em.FONT1)
+#define FONT2 (DG.em.FONT2)
+#define FONT3 (DG.em.FONT3)
+#define BKGNDPAL (DG.em.BKGNDPAL)
+#define FLAGSPAL (DG.em.FLAGSPAL)
+#define PLACINTA (DG.em.PLACINTA)
+#define MSG (DG.em.MSG)
 
-inline auto& mrand = DG.rtl.mrand;
+#define mrand (DG.rtl.mrand)
 
-inline auto& BUFECRAN = DG.gr.BUFECRAN;
-inline auto& PALETTE = DG.gr.PALETTE;
-inline auto& COLOR = DG.gr.COLOR;
-inline auto& OFFSETPAL = DG.gr.OFFSETPAL;
-inline auto& TEXTCOLOR = DG.gr.TEXTCOLOR;
-inline auto& REVERSE = DG.gr.REVERSE;
-inline auto& EVIT = DG.gr.EVIT;
-inline auto& MDLCRT = DG.gr.MDLCRT;
-inline auto& PTCRT = DG.gr.PTCRT;
-inline auto& FRAMECLOCK = DG.gr.FRAMECLOCK;
-inline auto& BMP = DG.gr.BMP;
-inline auto& TRANSFER = DG.gr.TRANSFER;
-inline auto& WHERE = DG.gr.WHERE;
+#define BUFECRAN (DG.gr.BUFECRAN)
+#define PALETTE (DG.gr.PALETTE)
+#define COLOR (DG.gr.COLOR)
+#define OFFSETPAL (DG.gr.OFFSETPAL)
+#define TEXTCOLOR (DG.gr.TEXTCOLOR)
+#define REVERSE (DG.gr.REVERSE)
+#define EVIT (DG.gr.EVIT)
+#define MDLCRT (DG.gr.MDLCRT)
+#define PTCRT (DG.gr.PTCRT)
+#define FRAMECLOCK (DG.gr.FRAMECLOCK)
+#define BMP (DG.gr.BMP)
+#define TRANSFER (DG.gr.TRANSFER)
+#define WHERE (DG.gr.WHERE)
 
-inline auto& MOVBEGIN = DG.bt.MOVBEGIN;
-inline auto& SENS = DG.bt.SENS;
-inline auto& MOVCOL = DG.bt.MOVCOL;
-inline auto& GRAYMAP = DG.bt.GRAYMAP;
-inline auto& SHADOWUP = DG.bt.SHADOWUP;
-inline auto& SHADOWDOWN = DG.bt.SHADOWDOWN;
+#define MOVBEGIN (DG.bt.MOVBEGIN)
+#define SENS (DG.bt.SENS)
+#define MOVCOL (DG.bt.MOVCOL)
+#define GRAYMAP (DG.bt.GRAYMAP)
+#define SHADOWUP (DG.bt.SHADOWUP)
+#define SHADOWDOWN (DG.bt.SHADOWDOWN)
 
-inline auto& CRTF = DG.tx.CRTF;
-inline auto& TABMICCHAR = DG.tx.TABMICCHAR;
-inline auto& TABCOMIXCHAR = DG.tx.TABCOMIXCHAR;
-inline auto& TABHERALDCHAR = DG.tx.TABHERALDCHAR;
+#define CRTF (DG.tx.CRTF)
+#define TABMICCHAR (DG.tx.TABMICCHAR)
+#define TABCOMIXCHAR (DG.tx.TABCOMIXCHAR)
+#define TABHERALDCHAR (DG.tx.TABHERALDCHAR)
 
 // ---------------------------------------------------------------- C0L
 [[noreturn]] void START();

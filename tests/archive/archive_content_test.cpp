@@ -300,11 +300,11 @@ class ArchiveInProgram : public ArchiveTest {};
 
 TEST_F(ArchiveInProgram, LoaderFindsAGlyphForEveryTableEntryAndTheLabelsFit) {
   write_file("action.mnu", built().file);
-  prog::BIGFILE = prog::OPENFILE(prog::LIT("action.mnu"), 0);
-  ASSERT_NE(prog::BIGFILE, 0);
-  prog::FGET(prog::BIGFILE, prog::FP(prog::FILETAB), 352);
+  BIGFILE = prog::OPENFILE(prog::LIT("action.mnu"), 0);
+  ASSERT_NE(BIGFILE, 0);
+  prog::FGET(BIGFILE, prog::FP(FILETAB), 352);
   prog::INITMEMORY();
-  for (prog::FARP fp : {prog::FONT1, prog::FONT2, prog::FONT3}) {
+  for (prog::FARP fp : {FONT1, FONT2, FONT3}) {
     const prog::FONT& f = *reinterpret_cast<const prog::FONT*>(prog::HOSTPTR(fp));
     const auto* table = prog::HOSTPTR(f.tabchar);
     const auto* glyphs = reinterpret_cast<const prog::BITMAP*>(prog::HOSTPTR(f.font));
@@ -316,8 +316,8 @@ TEST_F(ArchiveInProgram, LoaderFindsAGlyphForEveryTableEntryAndTheLabelsFit) {
           << "cell " << f.x << " x " << f.y << ": character " << std::hex << c << "h draws nothing";
     }
   }
-  prog::SETFONT(prog::FONT1);
-  for (prog::FARP label : prog::GESCHWIND) EXPECT_LE(prog::GETTEXTEXTENT(label), 77) << prog::HOSTPTR(label);
+  prog::SETFONT(FONT1);
+  for (prog::FARP label : GESCHWIND) EXPECT_LE(prog::GETTEXTEXTENT(label), 77) << prog::HOSTPTR(label);
 }
 
 TEST(ArchiveRunWithIt, EditorStartsAndEnds) {

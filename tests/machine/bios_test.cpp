@@ -3,7 +3,8 @@
 #include <set>
 #include <string>
 
-#include "cold_machine.h"
+#include "support/cold_machine.h"
+#include "machine/machine.h"
 #include "machine/bios.h"
 #include "machine/bios_detail.h"
 

@@ -2,7 +2,7 @@
 // extended keys in two bytes, input status, program end, Ctrl-Break flag.
 #include <sstream>
 
-#include "support/machine_fixture.h"
+#include "support/pc_fixture.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ namespace dos = machine::dos;
 namespace bios = machine::bios;
 namespace mem = machine::memory;
 
-class DosConsole : public MachineTest {
+class DosConsole : public PcTest {
  protected:
   DosConsole() { echo_ = &console_; }
 };

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "support/machine_fixture.h"
+#include "support/pc_fixture.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace dos = machine::dos;
 namespace mem = machine::memory;
 namespace fs = std::filesystem;
 
-class DosFiles : public MachineTest {
+class DosFiles : public PcTest {
  protected:
   DosFiles() { echo_ = &console_; }
   std::uint16_t open(const std::string& name, std::uint8_t mode) {

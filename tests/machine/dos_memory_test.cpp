@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "machine/machine.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 

@@ -1,7 +1,8 @@
 // The VGA: DAC ports and the retrace register on the machine's clock.
+#include "machine/machine.h"
 #include "machine/vga.h"
 
-#include "cold_machine.h"
+#include "support/cold_machine.h"
 
 namespace {
 

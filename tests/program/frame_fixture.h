@@ -31,7 +31,7 @@ class FrameTest : public MachineTest {
     prog::BUTTON_IMAGE();
     std::memset(below(), kCanaryByte, kCanary);
     std::memset(above(), kCanaryByte, kCanary);
-    prog::BUFECRAN = prog::FARPTR(kFrameSeg, 0);
+    BUFECRAN = prog::FARPTR(kFrameSeg, 0);
   }
   void TearDown() override {
     for (std::uint32_t i = 0; i < kCanary; ++i) {

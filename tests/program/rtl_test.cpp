@@ -58,7 +58,7 @@ TEST_F(Rtl, DosResizeKeepsASpareParagraphAndDosFreeUsesTheSegmentOnly) {
 TEST_F(Rtl, DosMaxAvailIsTheLargestFreeBlockAndDosAllocFailsBeyondIt) {
   const slong avail = DOSMAXAVAIL();
   EXPECT_EQ(avail % 16, 0);
-  EXPECT_EQ(avail, (0xA000 - prog::ENDSWAP - 2) * 16L);
+  EXPECT_EQ(avail, (0xA000 - prog::ENDSWAP() - 2) * 16L);
   EXPECT_EQ(DOSALLOC(avail + 1), 0u);
   const FARP all = DOSALLOC(avail);
   ASSERT_NE(all, 0u);

@@ -51,7 +51,7 @@ TEST_F(Skills, EveryStepOnTheBuiltInTableKeepsTheTotalAndTheRange) {
   for (int tm = 0; tm < 16; ++tm) {
     for (int sk = 0; sk < 6; ++sk) {
       for (bool up : {true, false}) {
-        LOADIMAGE();
+        LOADIMAGE(DSREG);
         const std::string before = get(tm);
         if (up) INCSKILL(tm, sk);
         else DECSKILL(tm, sk);
@@ -85,7 +85,7 @@ TEST_F(Skills, ForeignRatingsAreHandledSafely) {
   for (const char* six : foreign) {
     for (int sk = 0; sk < 6; ++sk) {
       for (bool up : {true, false}) {
-        LOADIMAGE();
+        LOADIMAGE(DSREG);
         set(7, six);
         std::vector<std::uint8_t> before(reinterpret_cast<uchar*>(&DG), reinterpret_cast<uchar*>(&DG) + sizeof(DGROUP));
         if (up) INCSKILL(7, sk);

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "machine/host.h"
+#include "host/backend_headless.h"
+#include "host/host.h"
+#include "programs.h"
 #include "support/archive_builder.h"
 #include "support/machine_fixture.h"
 
@@ -13,24 +15,15 @@ using namespace prog;
 using prog::uint;  // not the host's
 namespace mem = machine::memory;
 namespace dos = machine::dos;
-namespace host = machine::host;
 
-const host::Program kProgram{
-    .psp_segment = PSPSEG,
-    .stack_bytes = STACKSIZE,
-    .stack_fill = 0x09,
-    .data_bytes = sizeof(DGROUP),
-    .load_image = LOADIMAGE,
-    .start = START,
-    .shutdown = EXIT,
-};
+const machine::Program& kProgram = programs::teamedit();
 
 class Startup : public MachineTest {
  protected:
   Startup() { echo_ = &console_; }
   int run(const std::string& tail) {
     out_.str("");
-    machine::set_backend(machine::make_headless_backend());
+    machine::set_backend(host::make_headless_backend());
     return host::run_program(kProgram, {.root = dir_, .memory_kb = 640, .tail = tail, .echo = &out_});
   }
   // A resource archive with everything the editor reads.
@@ -45,9 +38,11 @@ class Startup : public MachineTest {
   }
   static std::vector<std::uint8_t> mcb() {
     std::vector<std::uint8_t> b(16);
-    mem::copy_out(mem::make_far(PSPSEG - 1, 0), b.data(), 16);
+    mem::copy_out(mem::make_far(psp() - 1, 0), b.data(), 16);
     return b;
   }
+  // The program's PSP: where the last run had it, or the fixture put it.
+  static uint psp() { return dos::current_psp(); }
   std::ostringstream out_;
 };
 
@@ -89,13 +84,13 @@ TEST_F(Startup, StartShrinksTheBlockTakesTheSnapshotAndEndsTheTail) {
   EXPECT_FALSE(dos::break_check());
   // The block keeps the image and one paragraph more; the snapshot is the
   // control block as it then stood, and it is still that at the end.
-  EXPECT_EQ(mem::read16(mem::make_far(PSPSEG - 1, 3)), ENDSWAP - PSPSEG + 1);
+  EXPECT_EQ(mem::read16(mem::make_far(psp() - 1, 3)), ENDSWAP() - psp() + 1);
   EXPECT_EQ(mcb(), std::vector<std::uint8_t>(_MCB_, _MCB_ + 16));
   EXPECT_EQ(MCB, FP(_MCB_));
-  const uchar* psp = SEGPTR(PSPSEG);
-  EXPECT_EQ(psp[0x80], 3);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(psp + 0x81)), " xy");
-  EXPECT_EQ(psp[0x85], 0);
+  const uchar* pspmem = SEGPTR(psp());
+  EXPECT_EQ(pspmem[0x80], 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pspmem + 0x81)), " xy");
+  EXPECT_EQ(pspmem[0x85], 0);
 }
 
 TEST_F(Startup, ARefusedResizeIsFatalAndLeavesTheControlBlockAlone) {
@@ -104,22 +99,26 @@ TEST_F(Startup, ARefusedResizeIsFatalAndLeavesTheControlBlockAlone) {
   EXPECT_EQ(out_.str(), "Fatal error:Bad memory allocation");
   const auto b = mcb();
   EXPECT_EQ(b[0], 'Z');  // not overwritten by the snapshot that was never taken
-  EXPECT_EQ(b[1] | b[2] << 8, PSPSEG);
+  EXPECT_EQ(b[1] | b[2] << 8, psp());
 }
 
 // The guard compares 15 of the 16 bytes (MEMCMP leaves out the last) and
 // always writes the snapshot back.
 TEST_F(Startup, ExitReportsAChangedControlBlockAndRestoresIt) {
-  const FARP block = FARPTR(PSPSEG - 1, 0);
+  const FARP block = FARPTR(psp() - 1, 0);
   for (int i = 0; i < 16; ++i) {
     SCOPED_TRACE(i);
     console_.str("");
     MEMCPY(MCB, block, 16);
     const auto before = mcb();
     mem::write8(FPADD(block, i), static_cast<uchar>(mem::read8(FPADD(block, i)) ^ 0x5A));
+    ASSERT_TRUE(machine::bios::push_key(0x39, ' '));
     EXPECT_EQ(exit_code([] { EXIT(); }), 0);
     EXPECT_EQ(console(), i < 15 ? "Memory problems !" : "");
+    // The message waits for a key; a byte nobody reads (the last) is no problem.
+    EXPECT_EQ(machine::bios::keys_buffered(), i < 15 ? 0 : 1);
     EXPECT_EQ(mcb(), before);
+    while (machine::bios::keys_buffered() > 0) machine::bios::read_key();
   }
 }
 
@@ -141,7 +140,9 @@ TEST_F(Startup, ExitClosesTheArchiveAndReturnsToTextMode) {
 }
 
 TEST_F(Startup, FatalErrorWritesItsMessageWaitsAndEndsWithOne) {
+  ASSERT_TRUE(machine::bios::push_key(0x39, ' '));
   EXPECT_EQ(exit_code([] { FATALERROR(LIT("Cannot load flags")); }), 1);
+  EXPECT_EQ(machine::bios::keys_buffered(), 0);  // it waited for the key
   EXPECT_EQ(console(), "Fatal error:Cannot load flags");
   EXPECT_EQ(EXITCODE, 1);
 }

@@ -105,7 +105,7 @@ TEST_F(TeamCfg, SaveAndLoadRestoreAllFortyBytesOfEveryName) {
   }
   const auto saved = expected_file();
   SAVESKILLS(LIT("Team.cfg"));
-  LOADIMAGE();
+  LOADIMAGE(DSREG);
   TEAMS[4].flag = 0x12340000;
   LOADSKILLS(LIT("team.CFG"));
   EXPECT_EQ(expected_file(), saved);
@@ -122,7 +122,7 @@ TEST_F(TeamCfg, LoadTakesWhatTheFileHasAndNoMore) {
                {"exact", 736}, {"longer", 800}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    LOADIMAGE();
+    LOADIMAGE(DSREG);
     const auto builtin = expected_file();
     const auto bytes = pattern(c.size, 0x41);
     write_file("Team.cfg", bytes);

@@ -19,12 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "machine/backend_headless.h"
+#include "host/backend_headless.h"
 #include "machine/bios.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/vga.h"
 #include "program/common.h"
+#include "support/boot.h"
 #include "support/run_teamedit.h"
 
 namespace editor_test {
@@ -187,37 +188,30 @@ inline const Art& art() {
     Art r;
     TempDir dir;
     dir.add_archive();
-    machine::memory::clear();
-    machine::set_backend(machine::make_headless_backend());
-    machine::dos::reset({.root = dir.path()});
-    // The program's own block, so that the work memory never covers the data segment.
-    std::uint16_t seg = 0, largest = 0;
-    machine::dos::allocate(prog::ENDSWAP - prog::PSPSEG + 1, seg, largest);
-    machine::bios::reset();
-    machine::vga::reset();
-    prog::LOADIMAGE();
+    machine::set_backend(host::make_headless_backend());
+    boot_editor({.root = dir.path()});
     try {
-      prog::BIGFILE = prog::OPENFILE(prog::LIT("action.mnu"), 0);
-      prog::FGET(prog::BIGFILE, prog::FP(&prog::FILETAB), 352);
+      BIGFILE = prog::OPENFILE(prog::LIT("action.mnu"), 0);
+      prog::FGET(BIGFILE, prog::FP(&FILETAB), 352);
       prog::INITMEMORY();
-      prog::LOADCHUNK(39, prog::FLAGSPAL);
+      prog::LOADCHUNK(39, FLAGSPAL);
     } catch (const machine::dos::Terminated&) {
       ADD_FAILURE() << "the archive could not be loaded";
       return r;
     }
     for (int c = 0; c < 256; c++) {
-      r.font1[c] = glyph_of(prog::FONT1, static_cast<std::uint8_t>(c));
-      r.font2[c] = glyph_of(prog::FONT2, static_cast<std::uint8_t>(c));
+      r.font1[c] = glyph_of(FONT1, static_cast<std::uint8_t>(c));
+      r.font2[c] = glyph_of(FONT2, static_cast<std::uint8_t>(c));
     }
     prog::FONT f1;
-    std::memcpy(&f1, prog::HOSTPTR(prog::FONT1), sizeof f1);
+    std::memcpy(&f1, prog::HOSTPTR(FONT1), sizeof f1);
     r.font1_width = f1.x;
     r.font1_height = f1.y;
     for (int t = 0; t < 16; t++) {
-      const std::uint8_t* p = prog::HOSTPTR(prog::TEAMS[t].flag);
+      const std::uint8_t* p = prog::HOSTPTR(TEAMS[t].flag);
       r.flags[t].assign(p, p + 42 * 24);
     }
-    const std::uint8_t* pal = prog::HOSTPTR(prog::FLAGSPAL);
+    const std::uint8_t* pal = prog::HOSTPTR(FLAGSPAL);
     r.palette.assign(pal, pal + 768);
     return r;
   }();

@@ -2,7 +2,8 @@
 // runs, the name saved to Team.cfg and the field on the screen.
 #include <gtest/gtest.h>
 
-#include "machine/keys.h"
+#include "common/cp437.h"
+#include "host/keys.h"
 #include "scripted/editor_support.h"
 
 namespace editor_test {
@@ -98,7 +99,7 @@ TEST(NameEditor, LengthAndWidthLimits) {
     if (want.size() >= 37) count_limit++;
     else if (width1(want) >= 150) width_limit++;
     else if (width2(want) > 250) font2_limit++;
-    const std::string utf8 = machine::cp437_to_utf8(std::string(1, static_cast<char>(c)));
+    const std::string utf8 = cp437::to_utf8(std::string(1, static_cast<char>(c)));
     std::string keys;
     for (int i = 0; i < kTimes; i++) keys += utf8;
     const Outcome o = edit_name(keys);

@@ -15,9 +15,9 @@ class ArchiveTest : public MachineTest {
   // Writes action.mnu, opens it into BIGFILE and reads the directory.
   void open_archive(const archive_builder::Archive& a) {
     write_file("action.mnu", a.bytes());
-    prog::BIGFILE = prog::OPENFILE(prog::LIT("action.mnu"), 0);
-    ASSERT_NE(prog::BIGFILE, 0);
-    prog::FGET(prog::BIGFILE, prog::FP(prog::FILETAB), 352);
+    BIGFILE = prog::OPENFILE(prog::LIT("action.mnu"), 0);
+    ASSERT_NE(BIGFILE, 0);
+    prog::FGET(BIGFILE, prog::FP(FILETAB), 352);
   }
 
   // Runs f, which must end the program, and returns what it wrote to the

@@ -1,90 +1,33 @@
-// A cold-started machine for tests of the program's procedures: an empty
-// start folder of its own, the program's block (PSP, stack, data segment) as
-// START leaves it and the rest of conventional memory free, the data segment
-// laid down from its load image, and a headless backend.  The console's
-// echo goes to the host's standard output, or, for a fixture that sets
-// echo_ = &console_ in its constructor, to console().
+// A cold-started machine for tests of the program's procedures: the PC of
+// PcTest (whose probe backend answers a wait for a key with "none can
+// come"), and the editor loaded as DOS loads it, its
+// block (PSP, stack, data segment) as START leaves it and the rest of
+// conventional memory free, DS at its data segment.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
-#include <sstream>
-#include <string>
-#include <vector>
 
-#include "machine/backend.h"
-#include "machine/backend_headless.h"
-#include "machine/bios.h"
-#include "machine/dos.h"
-#include "machine/memory.h"
-#include "machine/vga.h"
+#include "machine/machine.h"
 #include "program/common.h"
+#include "support/boot.h"
+#include "support/pc_fixture.h"
 
-class MachineTest : public ::testing::Test {
+class MachineTest : public PcTest {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("teamedit-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    machine::memory::clear();
-    machine::set_backend(machine::make_headless_backend());
-    machine::dos::reset({.root = dir_, .memory_top = memory_top_, .echo = echo_});
-    // The program's own block, so that DOSALLOC never hands out the data segment.
-    std::uint16_t seg = 0, largest = 0;
-    machine::dos::allocate(prog::ENDSWAP - prog::PSPSEG + 1, seg, largest);
-    machine::bios::reset();
-    machine::vga::reset();
-    prog::LOADIMAGE();
-  }
-  void TearDown() override {
-    machine::dos::clear_injected_failures();
-    machine::dos::reset({});  // the echo no longer points at this test's console_
-    std::error_code ec;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void cold_start() override { psp_ = boot_editor(config()); }
 
-  // A file of the start folder.
-  std::filesystem::path file(const std::string& name) const { return dir_ / name; }
-  void write_file(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    std::ofstream(file(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::vector<std::uint8_t> read_file(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  // What the program wrote to the console so far (UTF-8).
-  std::string console() const { return console_.str(); }
-
-  // Runs f, which is to end the program (DOS function 4Ch); returns the
-  // exit code, or -1 when f returned instead.
+  // Runs f, which is to end the program (DOS function 4Ch), as the loader
+  // runs a program: when no key can come, the program's way out runs.
+  // Returns the exit code, or -1 when f returned instead.
   static int exit_code(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const machine::dos::Terminated& t) {
-      return t.code;
-    }
-    return -1;
+    return PcTest::exit_code([&f] {
+      try {
+        f();
+      } catch (const machine::bios::NoMoreInput&) {
+        prog::EXIT();
+      }
+    });
   }
 
-  // A zero-terminated copy of s in free memory (segment 8000h), each after the one before.
-  machine::memory::farptr str(const std::string& s) {
-    const machine::memory::farptr p = machine::memory::make_far(0x8000, next_string_);
-    machine::memory::copy_in(p, s.c_str(), s.size() + 1);
-    next_string_ = static_cast<std::uint16_t>(next_string_ + s.size() + 1);
-    return p;
-  }
-
-  std::filesystem::path dir_;
-  std::uint16_t memory_top_ = 640 * 64;
-  std::ostringstream console_;
-  std::ostream* echo_ = &std::cout;
-  std::uint16_t next_string_ = 0;
+  std::uint16_t psp_ = 0;  // the editor's PSP segment
 };

@@ -1,11 +1,11 @@
 // SDL key events and text input to BIOS keyboard buffer entries.
-#include "machine/backend_sdl_keys.h"
+#include "host/backend_sdl_keys.h"
 
 #include <optional>
 
-#include "machine/keys.h"
+#include "common/cp437.h"
 
-namespace machine::sdl {
+namespace host::sdl {
 
 namespace {
 
@@ -101,29 +101,6 @@ bool is_modifier(SDL_Scancode sc) {
 
 BiosKey entry(std::uint16_t v) { return {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)}; }
 
-// One code point from UTF-8; nullopt and one byte skipped on a malformed sequence.
-std::optional<char32_t> next_code_point(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  int len = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return std::nullopt;
-  }
-  char32_t u = len == 1 ? b0 : b0 & (0x7F >> len);
-  for (int k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return std::nullopt;
-    }
-    u = (u << 6) | (byte(i + k) & 0x3F);
-  }
-  i += len;
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (u < kLeast[len] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return std::nullopt;
-  return u;
-}
-
 }  // namespace
 
 std::uint8_t set1_scan(SDL_Scancode sc) {
@@ -135,9 +112,13 @@ std::uint8_t set1_scan(SDL_Scancode sc) {
 std::vector<std::uint8_t> text_to_cp437(std::string_view utf8) {
   std::vector<std::uint8_t> out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto u = next_code_point(utf8, i);
-    if (!u || *u == 0) continue;
-    if (const auto c = unicode_to_cp437(*u)) out.push_back(*c);
+    const auto u = cp437::decode_utf8(utf8, i);
+    if (!u) {
+      ++i;  // a malformed sequence types nothing
+      continue;
+    }
+    if (*u == 0) continue;
+    if (const auto c = cp437::from_unicode(*u)) out.push_back(*c);
   }
   return out;
 }
@@ -206,4 +187,4 @@ KeyboardInput::Result KeyboardInput::text(const char* utf8) {
   return r;
 }
 
-}  // namespace machine::sdl
+}  // namespace host::sdl

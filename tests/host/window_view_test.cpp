@@ -1,19 +1,19 @@
 // The window's picture without a window: 4:3 layout, the sharp scaler, text
 // mode, and which parts of the canvas a new screen redraws.
-#include "machine/window_view.h"
+#include "host/window_view.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "machine/screenshot.h"
+#include "host/screenshot.h"
 
 namespace {
 
 using machine::Screen;
-using machine::window::Rect;
-using machine::window::View;
+using host::window::Rect;
+using host::window::View;
 
 TEST(WindowLayout, PictureAreaIsTheLargestCentred4to3Rectangle) {
   struct Case {
@@ -28,7 +28,7 @@ TEST(WindowLayout, PictureAreaIsTheLargestCentred4to3Rectangle) {
       {321, 241, {0, 0, 321, 240}},
       {0, 500, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(machine::window::picture_area(c.w, c.h), c.want) << c.w << "x" << c.h;
+  for (const Case& c : cases) EXPECT_EQ(host::window::picture_area(c.w, c.h), c.want) << c.w << "x" << c.h;
 }
 
 TEST(WindowLayout, WholeScaleFitsThe320x240Step) {
@@ -37,7 +37,7 @@ TEST(WindowLayout, WholeScaleFitsThe320x240Step) {
   };
   const Case cases[] = {{1280, 960, 4}, {1279, 960, 3}, {1280, 959, 3}, {1904, 1032, 4},
                         {3840, 2112, 8}, {640, 480, 2}, {300, 200, 1}, {0, 0, 1}};
-  for (const Case& c : cases) EXPECT_EQ(machine::window::whole_scale(c.w, c.h), c.want) << c.w << "x" << c.h;
+  for (const Case& c : cases) EXPECT_EQ(host::window::whole_scale(c.w, c.h), c.want) << c.w << "x" << c.h;
 }
 
 // Every output pixel begins in a source pixel and mixes in at most the next
@@ -51,7 +51,7 @@ TEST(WindowScaler, AxisCoversEverySourcePixelByItsShare) {
                         {640, 960}, {640, 1441}, {200, 200}, {640, 320}, {200, 150}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.src) + " -> " + std::to_string(c.dst));
-    const auto a = machine::window::make_axis(c.src, c.dst);
+    const auto a = host::window::make_axis(c.src, c.dst);
     ASSERT_EQ(a.first.size(), static_cast<std::size_t>(c.dst));
     std::vector<long> share(c.src, 0);
     for (int x = 0; x < c.dst; ++x) {
@@ -90,11 +90,11 @@ TEST(WindowScaler, AxisCoversEverySourcePixelByItsShare) {
 }
 
 TEST(WindowScaler, MixWeighsTheTwoColoursByteByByte) {
-  EXPECT_EQ(machine::window::mix(0x000000, 0xFFFFFF, 0), 0x000000u);
-  EXPECT_EQ(machine::window::mix(0x000000, 0xFFFFFF, 256), 0xFFFFFFu);
-  EXPECT_EQ(machine::window::mix(0xFF0000, 0x0000FF, 128), 0x7F007Fu);
-  EXPECT_EQ(machine::window::mix(0x102030, 0x102030, 77), 0x102030u);
-  EXPECT_EQ(machine::window::mix(0x00FF00, 0x000000, 64), 0x00BF00u);
+  EXPECT_EQ(host::window::mix(0x000000, 0xFFFFFF, 0), 0x000000u);
+  EXPECT_EQ(host::window::mix(0x000000, 0xFFFFFF, 256), 0xFFFFFFu);
+  EXPECT_EQ(host::window::mix(0xFF0000, 0x0000FF, 128), 0x7F007Fu);
+  EXPECT_EQ(host::window::mix(0x102030, 0x102030, 77), 0x102030u);
+  EXPECT_EQ(host::window::mix(0x00FF00, 0x000000, 64), 0x00BF00u);
 }
 
 // A mode 13h screen whose pixels and palette the test owns.
@@ -110,8 +110,8 @@ struct Graphics {
   }
   Screen screen() const { return {0x13, pixels.data(), nullptr, nullptr, dac.data(), 0, 0}; }
   std::uint32_t colour(int index) const {
-    return (std::uint32_t{machine::dac_to_8bit(dac[index * 3])} << 16) |
-           (std::uint32_t{machine::dac_to_8bit(dac[index * 3 + 1])} << 8) | machine::dac_to_8bit(dac[index * 3 + 2]);
+    return (std::uint32_t{host::dac_to_8bit(dac[index * 3])} << 16) |
+           (std::uint32_t{host::dac_to_8bit(dac[index * 3 + 1])} << 8) | host::dac_to_8bit(dac[index * 3 + 2]);
   }
   void set(int x, int y, int c) { pixels[y * 320 + x] = static_cast<std::uint8_t>(c); }
 };
@@ -128,13 +128,13 @@ TEST(WindowView, ShowsEachPixelInItsDacColourAtTheWholeScale) {
   ASSERT_EQ(rects, (std::vector<Rect>{{0, 0, 960, 720}}));
   // Scale 3 across; 3.6 rows per source row down: rows lying wholly inside
   // one source row take its colour, a row across an edge mixes the two.
-  const machine::window::Axis ay = machine::window::make_axis(200, 720);
+  const host::window::Axis ay = host::window::make_axis(200, 720);
   for (int oy = 0; oy < 720; oy += 7) {
     for (int ox = 0; ox < 960; ox += 5) {
       const int sx = ox / 3, sy = ay.first[oy];
       const std::uint32_t top = g.colour(g.pixels[sy * 320 + sx]);
       const std::uint32_t want =
-          ay.weight[oy] ? machine::window::mix(top, g.colour(g.pixels[(sy + 1) * 320 + sx]), ay.weight[oy]) : top;
+          ay.weight[oy] ? host::window::mix(top, g.colour(g.pixels[(sy + 1) * 320 + sx]), ay.weight[oy]) : top;
       ASSERT_EQ(at(v, ox, oy), want) << ox << "," << oy;
     }
   }
@@ -270,7 +270,7 @@ TEST(WindowView, TextModeShowsTheFontInTheAttributeColours) {
   t.cells[2] = 0xC8;  // a code without a ROM shape
   t.cells[3] = 0x4F;
   std::vector<std::uint8_t> px(640 * 200);
-  machine::window::draw_text_screen(t.cells.data(), t.font.data(), 2, 0, px.data());
+  host::window::draw_text_screen(t.cells.data(), t.font.data(), 2, 0, px.data());
   EXPECT_EQ(px[0], 14);            // H's left stroke
   EXPECT_EQ(px[1], 1);             // background
   EXPECT_EQ(px[3 * 640 + 4], 14);  // its bar
@@ -283,7 +283,7 @@ TEST(WindowView, TextModeShowsTheFontInTheAttributeColours) {
   v.resize(1280, 960);
   t.cursor_x = -1;
   v.update(t.screen());
-  const auto& c = machine::window::text_colours();
+  const auto& c = host::window::text_colours();
   EXPECT_EQ(at(v, 0, 0), c[14]);
   EXPECT_EQ(at(v, 3, 2), c[1]);
   EXPECT_EQ(c[1], 0x0000AAu);

@@ -1,5 +1,5 @@
 // Indexed PNG screenshots through libpng.
-#include "machine/screenshot.h"
+#include "host/screenshot.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace machine {
+namespace host {
 
 namespace {
 
@@ -76,4 +76,4 @@ bool write_indexed_png(const std::string& path, const std::uint8_t* pixels, cons
   return true;
 }
 
-}  // namespace machine
+}  // namespace host

@@ -1,5 +1,5 @@
-// A cold machine for tests of the BIOS, the VGA and the backends: memory
-// cleared, a backend installed, BIOS and VGA reset.  ProbeBackend records
+// A cold machine for tests of the BIOS, the VGA and the backends: a probe
+// backend installed, then the cold start.  ProbeBackend records
 // what the machine hands it and lets a test answer the keyboard's requests.
 #pragma once
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "machine/backend.h"
 #include "machine/bios.h"
+#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/vga.h"
 
@@ -23,8 +23,11 @@ class ProbeBackend final : public machine::Backend {
   };
   std::vector<Presented> presented;
   std::vector<bool> key_requests;  // the `wait` flag of every need_key
-  // Answers need_key; the default has nothing to give.
-  std::function<machine::Input(bool wait)> answer = [](bool) { return machine::Input::kNone; };
+  // Answers need_key; the default has nothing to give, and a wait for a key
+  // is told that none can come.
+  std::function<machine::Input(bool wait)> answer = [](bool wait) {
+    return wait ? machine::Input::kClosed : machine::Input::kNone;
+  };
   std::uint64_t now = 0;
 
   void present(const machine::Screen& s) override { presented.push_back({s.mode, now, s.pixels}); }
@@ -41,12 +44,10 @@ class ProbeBackend final : public machine::Backend {
 class ColdMachine : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine::memory::clear();
     auto probe = std::make_unique<ProbeBackend>();
     probe_ = probe.get();
     machine::set_backend(std::move(probe));
-    machine::bios::reset();
-    machine::vga::reset();
+    machine::cold_start({.root = ".", .echo = nullptr});
     probe_->presented.clear();
   }
   void TearDown() override { machine::set_backend(nullptr); }

@@ -8,7 +8,7 @@
 
 #include "machine/backend.h"
 
-namespace machine {
+namespace host {
 
 // 6-bit DAC value to 8 bits, as screenshots and the window show it.
 constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
@@ -19,4 +19,4 @@ constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
 bool write_indexed_png(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* dac,
                        std::string& error);
 
-}  // namespace machine
+}  // namespace host

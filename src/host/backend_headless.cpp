@@ -15,31 +15,32 @@
 #include <cstring>
 #include <deque>
 
-#include "machine/backend_headless.h"
+#include "host/backend_headless.h"
 #include "machine/bios.h"
-#include "machine/screenshot.h"
+#include "machine/machine.h"
+#include "host/screenshot.h"
 
-namespace machine {
+namespace host {
 
 namespace {
 
 constexpr std::size_t kPixels = 320 * 200;
 constexpr std::size_t kDacBytes = 768;
 
-class ScriptedBackend final : public Backend {
+class ScriptedBackend final : public machine::Backend {
  public:
-  ScriptedBackend(std::unique_ptr<Backend> window, std::vector<KeyItem> keys,
+  ScriptedBackend(std::unique_ptr<machine::Backend> window, std::vector<KeyItem> keys,
                   std::optional<std::string> final_screenshot)
       : window_(std::move(window)), script_(keys.begin(), keys.end()), final_(std::move(final_screenshot)) {
     for (const KeyItem& k : script_) shots_left_ += k.kind == KeyItem::Kind::kShot;
   }
 
-  void present(const Screen& screen) override {
+  void present(const machine::Screen& screen) override {
     keep(screen);
     if (window_) window_->present(screen);
   }
 
-  Input need_key(bool wait, const Screen& screen) override {
+  machine::Input need_key(bool wait, const machine::Screen& screen) override {
     keep(screen);
     while (!script_.empty() && script_.front().kind == KeyItem::Kind::kShot) {
       shoot(script_.front().path);
@@ -48,10 +49,10 @@ class ScriptedBackend final : public Backend {
     }
     if (!script_.empty()) {
       // Asked only when the buffer is empty, so the key fits.
-      if (bios::push_key(script_.front().scan, script_.front().character)) script_.pop_front();
-      return Input::kReady;
+      if (machine::bios::push_key(script_.front().scan, script_.front().character)) script_.pop_front();
+      return machine::Input::kReady;
     }
-    return window_ ? window_->need_key(wait, screen) : Input::kClosed;
+    return window_ ? window_->need_key(wait, screen) : machine::Input::kClosed;
   }
 
   std::uint64_t now_ns() override { return window_ ? window_->now_ns() : now_; }
@@ -61,7 +62,7 @@ class ScriptedBackend final : public Backend {
     else if (t > now_) now_ = t;
   }
 
-  void finish(const Screen& screen) override {
+  void finish(const machine::Screen& screen) override {
     keep(screen);
     if (final_) shoot(*final_);
     if (window_) window_->finish(screen);
@@ -70,8 +71,8 @@ class ScriptedBackend final : public Backend {
  private:
   // Copies the frame only while a screenshot may still be asked for, so
   // that a plain run pays nothing per frame.
-  void keep(const Screen& screen) {
-    if (screen.mode != bios::kVgaMode || (!final_ && shots_left_ == 0)) return;
+  void keep(const machine::Screen& screen) {
+    if (screen.mode != machine::bios::kVgaMode || (!final_ && shots_left_ == 0)) return;
     std::memcpy(last_pixels_, screen.pixels, kPixels);
     std::memcpy(last_dac_, screen.dac, kDacBytes);
     have_last_ = true;
@@ -90,7 +91,7 @@ class ScriptedBackend final : public Backend {
     }
   }
 
-  std::unique_ptr<Backend> window_;
+  std::unique_ptr<machine::Backend> window_;
   std::deque<KeyItem> script_;
   std::optional<std::string> final_;
   std::uint64_t now_ = 0;
@@ -102,14 +103,14 @@ class ScriptedBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_headless_backend(std::vector<KeyItem> keys,
+std::unique_ptr<machine::Backend> make_headless_backend(std::vector<KeyItem> keys,
                                                std::optional<std::string> final_screenshot) {
   return std::make_unique<ScriptedBackend>(nullptr, std::move(keys), std::move(final_screenshot));
 }
 
-std::unique_ptr<Backend> add_key_script(std::unique_ptr<Backend> window, std::vector<KeyItem> keys,
+std::unique_ptr<machine::Backend> add_key_script(std::unique_ptr<machine::Backend> window, std::vector<KeyItem> keys,
                                         std::optional<std::string> final_screenshot) {
   return std::make_unique<ScriptedBackend>(std::move(window), std::move(keys), std::move(final_screenshot));
 }
 
-}  // namespace machine
+}  // namespace host

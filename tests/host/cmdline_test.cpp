@@ -5,16 +5,16 @@
 #include <fstream>
 #include <random>
 
-#include "machine/host.h"
+#include "host/host.h"
 
 namespace {
 
-using machine::host::Options;
+using host::Options;
 
 std::optional<Options> parse(std::vector<std::string> args, std::string& error) {
   std::vector<const char*> argv{"teamedit"};
   for (const auto& a : args) argv.push_back(a.c_str());
-  return machine::host::parse_command_line(static_cast<int>(argv.size()), argv.data(), error);
+  return host::parse_command_line(static_cast<int>(argv.size()), argv.data(), error);
 }
 
 struct TailCase {
@@ -45,10 +45,10 @@ TEST(HostCommandLine, ArgumentsFormTheCommandTail) {
     std::string error;
     const auto o = parse(c.args, error);
     ASSERT_TRUE(o) << c.tail << ": " << error;
-    EXPECT_EQ(machine::host::command_tail(o->args), c.tail);
+    EXPECT_EQ(host::command_tail(o->args), c.tail);
   }
-  EXPECT_EQ(machine::host::command_tail({"x"}).size(), 2u);
-  EXPECT_EQ(machine::host::command_tail({"xy"}).size(), 3u);
+  EXPECT_EQ(host::command_tail({"x"}).size(), 2u);
+  EXPECT_EQ(host::command_tail({"xy"}).size(), 3u);
 }
 
 TEST(HostCommandLine, Options) {
@@ -114,15 +114,15 @@ TEST(HostCommandLine, UsageErrors) {
 int run_main(std::vector<std::string> args) {
   std::vector<const char*> argv{"teamedit"};
   for (const auto& a : args) argv.push_back(a.c_str());
-  const machine::host::Program none{};
-  return machine::host::main_entry(static_cast<int>(argv.size()), argv.data(), none);
+  const machine::Program none{};
+  return host::main_entry(static_cast<int>(argv.size()), argv.data(), none);
 }
 
 TEST(HostCommandLine, HelpAndUsageErrorsEndBeforeAnythingRuns) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(run_main({"--help"}), 0);
   const std::string help = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(help, machine::host::usage());
+  EXPECT_EQ(help, host::usage());
   for (const char* word : {"--video=headless|sdl", "--keys=", "--keys-file=", "--screenshot=", "--memory=", "{Shot:"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "machine/backend.h"
-#include "machine/keys.h"
+#include "host/keys.h"
 
-namespace machine {
+namespace host {
 
 // `keys`: typed one at a time whenever the program finds the buffer empty;
 // once they are used up, input is closed.  `final_screenshot`: written by finish().
-std::unique_ptr<Backend> make_headless_backend(std::vector<KeyItem> keys = {},
+std::unique_ptr<machine::Backend> make_headless_backend(std::vector<KeyItem> keys = {},
                                                std::optional<std::string> final_screenshot = {});
 
 // The same key script and final screenshot in front of a window: the typed
 // keys come first, then the window's own; the window keeps the clock.
-std::unique_ptr<Backend> add_key_script(std::unique_ptr<Backend> window, std::vector<KeyItem> keys,
+std::unique_ptr<machine::Backend> add_key_script(std::unique_ptr<machine::Backend> window, std::vector<KeyItem> keys,
                                         std::optional<std::string> final_screenshot);
 
-}  // namespace machine
+}  // namespace host

@@ -1,6 +1,6 @@
 // The SDL2 window backend.
 //
-//   present(Screen) at each retrace and mode change
+//   present(machine::Screen) at each retrace and mode change
 //     --> window::View: compare with the screen shown, scale what changed
 //         sharply onto the 4:3 picture area of a window-sized canvas
 //         (the window surface itself when it holds 0x00RRGGBB words, as on
@@ -8,13 +8,16 @@
 //     --> the changed rectangles are shown (SDL_UpdateWindowSurfaceRects) at
 //         most once per refresh of the desktop, the latest frame each time;
 //         an unchanged frame shows nothing, a hidden window draws nothing.
-//   SDL key events and text input --> sdl::KeyboardInput --> bios::push_key,
+//   SDL key events and text input --> sdl::KeyboardInput --> machine::bios::push_key,
 //     at once, whenever events are taken; Alt+Enter and Ctrl+F5 stay here.
 //   now_ns(): the host's monotonic clock.  wait_until() blocks until the
 //     deadline or an event (on X11 in poll() on the server connection, to the
 //     nanosecond; elsewhere in SDL's event wait), and a key wait blocks in
 //     SDL's event wait, so time never spins; the machine's retrace keeps its
 //     own 70 Hz and is not tied to the desktop's vsync.
+// Before SDL_syswm.h, whose X11 headers define Status as a macro.
+#include "machine/machine.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
@@ -26,14 +29,14 @@
 #include <string_view>
 #include <thread>
 
-#include "machine/backend_sdl.h"
-#include "machine/backend_sdl_keys.h"
-#include "machine/bios.h"
-#include "machine/screenshot.h"
+#include "host/backend_sdl.h"
+#include "host/env.h"
+#include "host/backend_sdl_keys.h"
+#include "host/screenshot.h"
 #include "machine/vga.h"
-#include "machine/window_view.h"
+#include "host/window_view.h"
 
-namespace machine {
+namespace host {
 
 namespace {
 
@@ -47,15 +50,13 @@ constexpr std::uint64_t kPollInterval = 4 * kMs;
 // When the desktop does not say how often it refreshes.
 constexpr int kDefaultRefreshHz = 60;
 
-bool set(const char* v) { return v && *v; }
-
-class SdlBackend final : public Backend {
+class SdlBackend final : public machine::Backend {
  public:
   bool open(std::string& error);
   ~SdlBackend() override;
 
-  void present(const Screen& screen) override;
-  Input need_key(bool wait, const Screen& screen) override;
+  void present(const machine::Screen& screen) override;
+  machine::Input need_key(bool wait, const machine::Screen& screen) override;
   std::uint64_t now_ns() override;
   void wait_until(std::uint64_t t) override;
 
@@ -96,12 +97,12 @@ class SdlBackend final : public Backend {
 bool SdlBackend::open(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (!std::getenv("SDL_VIDEODRIVER")) {
+  if (!env_set("SDL_VIDEODRIVER")) {
     // Only a desktop's display will do: without one SDL would fall back to
     // drawing offscreen, and the program would run unseen.
     std::string drivers;
-    if (set(std::getenv("DISPLAY"))) drivers = "x11";
-    if (set(std::getenv("WAYLAND_DISPLAY"))) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (env_set("DISPLAY")) drivers = "x11";
+    if (env_set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
     if (drivers.empty()) {
       error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
       return false;
@@ -110,7 +111,7 @@ bool SdlBackend::open(std::string& error) {
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL: ") + SDL_GetError();
-    if (const char* d = std::getenv("DISPLAY"); set(d)) error += std::string(", DISPLAY=") + d;
+    if (const char* d = env_value("DISPLAY")) error += std::string(", DISPLAY=") + d;
     return false;
   }
   sdl_ = true;
@@ -206,19 +207,19 @@ void SdlBackend::push() {
   next_push_ = now >= next_push_ + push_period_ ? now + push_period_ : next_push_ + push_period_;
 }
 
-void SdlBackend::present(const Screen& screen) {
+void SdlBackend::present(const machine::Screen& screen) {
   last_present_ = now_ns();
   if (closed_ || hidden_ || !fit_canvas()) return;
   show(view_.update(screen));
 }
 
-Input SdlBackend::need_key(bool wait, const Screen& screen) {
-  if (closed_) return Input::kClosed;
+machine::Input SdlBackend::need_key(bool wait, const machine::Screen& screen) {
+  if (closed_) return machine::Input::kClosed;
   // A key wait shows the screen as it stands (a text written since the last
   // retrace, the frame the wait shows) at once.  A poll does so only for a
   // program that has stopped waiting for the retrace; otherwise the next
   // retrace shows it.
-  const bool retraces = now_ns() - last_present_ < 2 * vga::kFramePeriodNs;
+  const bool retraces = now_ns() - last_present_ < 2 * machine::vga::kFramePeriodNs;
   if ((wait || (!retraces && !hidden_)) && fit_canvas()) {
     const auto& rects = view_.update(screen);
     show(rects, wait);
@@ -226,7 +227,7 @@ Input SdlBackend::need_key(bool wait, const Screen& screen) {
   // A poll between two retrace waits finds the events already taken there;
   // only a program that polls without waiting makes it ask SDL itself.
   bool typed = wait || now_ns() - last_pump_ >= kPollInterval ? pump() : false;
-  while (wait && !typed && !closed_ && bios::keys_buffered() == 0) {
+  while (wait && !typed && !closed_ && machine::bios::keys_buffered() == 0) {
     SDL_Event e;
     if (!SDL_WaitEvent(&e)) {
       close_window();  // no event can ever come
@@ -235,8 +236,8 @@ Input SdlBackend::need_key(bool wait, const Screen& screen) {
     typed = handle(e);
     typed = pump() || typed;
   }
-  if (closed_) return Input::kClosed;
-  return typed || bios::keys_buffered() > 0 ? Input::kReady : Input::kNone;
+  if (closed_) return machine::Input::kClosed;
+  return typed || machine::bios::keys_buffered() > 0 ? machine::Input::kReady : machine::Input::kNone;
 }
 
 std::uint64_t SdlBackend::now_ns() {
@@ -311,7 +312,7 @@ bool SdlBackend::handle(const SDL_Event& e) {
   if (r.host == sdl::HostKey::kScreenshot) screenshot();
   bool typed = false;
   // A full buffer drops the key, as a PC's does.
-  for (const sdl::BiosKey& k : r.keys) typed = bios::push_key(k.scan, k.character) || typed;
+  for (const sdl::BiosKey& k : r.keys) typed = machine::bios::push_key(k.scan, k.character) || typed;
   return typed;
 }
 
@@ -392,10 +393,10 @@ void SdlBackend::screenshot() {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_sdl_backend(std::string& error) {
+std::unique_ptr<machine::Backend> open_sdl_backend(std::string& error) {
   auto b = std::make_unique<SdlBackend>();
   if (!b->open(error)) return nullptr;
   return b;
 }
 
-}  // namespace machine
+}  // namespace host

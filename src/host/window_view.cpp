@@ -1,13 +1,13 @@
 // The window's picture: 4:3 layout, sharp scaling, text mode, changed rectangles.
-#include "machine/window_view.h"
+#include "host/window_view.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/screenshot.h"
+#include "host/screenshot.h"
 
-namespace machine::window {
+namespace host::window {
 
 namespace {
 
@@ -199,7 +199,7 @@ void View::resize(int w, int h, std::uint32_t* pixels, int pitch) {
   full_ = true;
 }
 
-bool View::take_graphics(const Screen& s) {
+bool View::take_graphics(const machine::Screen& s) {
   if (!s.dac || std::memcmp(s.dac, gfx_dac_.data(), gfx_dac_.size()) == 0) return false;
   std::memcpy(gfx_dac_.data(), s.dac, gfx_dac_.size());
   for (int i = 0; i < 256; ++i) {
@@ -209,7 +209,7 @@ bool View::take_graphics(const Screen& s) {
   return true;
 }
 
-bool View::take_text(const Screen& s) {
+bool View::take_text(const machine::Screen& s) {
   static const std::array<std::uint8_t, 4000> no_text{};
   static const std::array<std::uint8_t, 1024> no_font{};
   const std::uint8_t* text = s.text ? s.text : no_text.data();
@@ -225,7 +225,7 @@ bool View::take_text(const Screen& s) {
   return true;
 }
 
-const std::vector<Rect>& View::update(const Screen& screen) {
+const std::vector<Rect>& View::update(const machine::Screen& screen) {
   changed_.clear();
   const bool text = screen.mode != 0x13;
   bool full = full_ || text != text_mode_;
@@ -322,4 +322,4 @@ void View::draw(int sx0, int sy0, int sx1, int sy1) {
   changed_.push_back({area_.x + ox0, area_.y + oy0, n, oy1 - oy0});
 }
 
-}  // namespace machine::window
+}  // namespace host::window

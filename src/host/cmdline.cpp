@@ -10,27 +10,28 @@
 #include <fstream>
 #include <sstream>
 
-#include "machine/backend.h"
-#include "machine/backend_headless.h"
-#include "machine/dos.h"
-#include "machine/host.h"
-#include "machine/keys.h"
+#include "common/cp437.h"
+#include "host/backend_headless.h"
+#include "host/env.h"
+#include "host/host.h"
+#include "host/keys.h"
+#include "machine/machine.h"
 #ifdef TEAMEDIT_HAVE_SDL
-#include "machine/backend_sdl.h"
+#include "host/backend_sdl.h"
 #endif
 
-namespace machine::host {
+namespace host {
 
 namespace {
 
-constexpr std::size_t kMaxTail = 126;  // the PSP holds a length byte, up to 126 characters and a CR
+using machine::dos::kMaxTail;
 constexpr unsigned kMaxMemoryKb = 640;
 
 constexpr const char* kUsageLine = "usage: teamedit [host options] [--] [args...]   (teamedit --help for more)";
 
 // An argument's text in code page 437, or nullopt and `error`.
 std::optional<std::string> to_cp437(const std::string& arg, std::string& error) {
-  const std::optional<std::string> word = utf8_to_cp437(arg);
+  const std::optional<std::string> word = cp437::from_utf8(arg);
   if (!word) {
     error = "the argument \"" + arg + "\" holds a character that is not in code page 437";
     return std::nullopt;
@@ -70,11 +71,7 @@ bool parse_memory(const std::string& value, unsigned& kb) {
 
 std::string default_video() {
 #ifdef TEAMEDIT_HAVE_SDL
-  auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return "sdl";
+  if (display_available()) return "sdl";
 #endif
   return "headless";
 }
@@ -147,8 +144,8 @@ std::optional<Options> parse_command_line(int argc, const char* const* argv, std
       return std::nullopt;
     }
   }
-  // Counted in code page 437 characters, as the PSP holds them.
-  const std::size_t tail = utf8_to_cp437(command_tail(o.args)).value_or(std::string()).size();
+  // The args are in code page 437 already: one byte a character, as the PSP holds them.
+  const std::size_t tail = command_tail(o.args).size();
   if (tail > kMaxTail) {
     error = "the arguments make a command tail of " + std::to_string(tail) + " characters; DOS takes at most " +
             std::to_string(kMaxTail);
@@ -193,7 +190,7 @@ std::string command_tail(const std::vector<std::string>& args) {
   return tail;
 }
 
-int main_entry(int argc, const char* const* argv, const Program& program) {
+int main_entry(int argc, const char* const* argv, const machine::Program& program) {
   std::string error;
   const std::optional<Options> options = parse_command_line(argc, argv, error);
   if (!options) {
@@ -210,31 +207,31 @@ int main_entry(int argc, const char* const* argv, const Program& program) {
   const std::string video = options->video.empty() ? default_video() : options->video;
   if (video == "sdl") {
 #ifdef TEAMEDIT_HAVE_SDL
-    std::unique_ptr<Backend> window = open_sdl_backend(error);
+    std::unique_ptr<machine::Backend> window = open_sdl_backend(error);
     if (!window) {
       std::fprintf(stderr, "teamedit: no display could be opened (%s); use --video=headless to run without a window\n",
                    error.c_str());
       return 2;
     }
-    set_backend(add_key_script(std::move(window), std::move(keys), options->screenshot));
+    machine::set_backend(add_key_script(std::move(window), std::move(keys), options->screenshot));
 #else
     std::fprintf(stderr, "teamedit: no display could be opened (this build has no window support); "
                          "use --video=headless to run without a window\n");
     return 2;
 #endif
   } else {
-    set_backend(make_headless_backend(std::move(keys), options->screenshot));
+    machine::set_backend(make_headless_backend(std::move(keys), options->screenshot));
   }
 
   RunConfig config;
   config.memory_kb = options->memory_kb;
   config.tail = command_tail(options->args);
   const int status = run_program(program, config);
-  backend().finish(current_screen());
-  set_backend(nullptr);
-  if (!dos::echo_at_line_start()) std::fputs("\n", stdout);
+  machine::backend().finish(machine::current_screen());
+  machine::set_backend(nullptr);
+  if (!machine::dos::echo_at_line_start()) std::fputs("\n", stdout);
   std::fflush(stdout);
   return status;
 }
 
-}  // namespace machine::host
+}  // namespace host

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace machine {
+namespace host {
 
 struct KeyItem {
   enum class Kind { kKey, kShot } kind = Kind::kKey;
@@ -25,11 +25,4 @@ struct KeyItem {
 // nullopt and a one-line `error` for a bad key name or a character outside code page 437.
 std::optional<std::vector<KeyItem>> parse_keys(std::string_view text, std::string& error);
 
-// Code page 437 <-> Unicode.
-char32_t cp437_to_unicode(std::uint8_t c);
-std::optional<std::uint8_t> unicode_to_cp437(char32_t u);
-std::string cp437_to_utf8(std::string_view bytes);
-// nullopt for malformed UTF-8 or a character outside code page 437.
-std::optional<std::string> utf8_to_cp437(std::string_view text);
-
-}  // namespace machine
+}  // namespace host

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace machine::sdl {
+namespace host::sdl {
 
 struct BiosKey {
   std::uint8_t scan = 0;
@@ -60,4 +60,4 @@ class KeyboardInput {
   bool swallow_text_ = false;   // the key press gave its entry already
 };
 
-}  // namespace machine::sdl
+}  // namespace host::sdl

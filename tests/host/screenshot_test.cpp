@@ -1,5 +1,5 @@
 // Screenshots: the indexed PNG, and when the headless backend writes them.
-#include "machine/screenshot.h"
+#include "host/screenshot.h"
 
 #include <png.h>
 
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <random>
 
-#include "cold_machine.h"
-#include "machine/backend_headless.h"
-#include "machine/keys.h"
+#include "support/cold_machine.h"
+#include "host/backend_headless.h"
+#include "host/keys.h"
 
 namespace {
 
@@ -78,16 +78,16 @@ class Screenshot : public ColdMachine {
     EXPECT_EQ(png.color_type, PNG_COLOR_TYPE_PALETTE);
     ASSERT_EQ(png.palette.size(), 256u);
     for (int i = 0; i < 256; ++i) {
-      ASSERT_EQ(png.palette[i].red, machine::dac_to_8bit(dac[i * 3])) << i;
-      ASSERT_EQ(png.palette[i].green, machine::dac_to_8bit(dac[i * 3 + 1])) << i;
-      ASSERT_EQ(png.palette[i].blue, machine::dac_to_8bit(dac[i * 3 + 2])) << i;
+      ASSERT_EQ(png.palette[i].red, host::dac_to_8bit(dac[i * 3])) << i;
+      ASSERT_EQ(png.palette[i].green, host::dac_to_8bit(dac[i * 3 + 1])) << i;
+      ASSERT_EQ(png.palette[i].blue, host::dac_to_8bit(dac[i * 3 + 2])) << i;
     }
     ASSERT_EQ(png.pixels.size(), 64000u);
     EXPECT_EQ(std::memcmp(png.pixels.data(), pixels, 64000), 0);
   }
-  static std::vector<machine::KeyItem> keys(const char* notation) {
+  static std::vector<host::KeyItem> keys(const char* notation) {
     std::string error;
-    return *machine::parse_keys(notation, error);
+    return *host::parse_keys(notation, error);
   }
   // Fills the graphics screen and the DAC with a pattern of `seed`.
   static void draw(int seed) {
@@ -101,7 +101,7 @@ class Screenshot : public ColdMachine {
 
 TEST(DacScaling, SixBitsSpreadOverEight) {
   const std::pair<int, int> cases[] = {{0, 0}, {1, 4}, {2, 8}, {31, 125}, {32, 130}, {62, 251}, {63, 255}};
-  for (auto [v, expected] : cases) EXPECT_EQ(machine::dac_to_8bit(static_cast<std::uint8_t>(v)), expected) << v;
+  for (auto [v, expected] : cases) EXPECT_EQ(host::dac_to_8bit(static_cast<std::uint8_t>(v)), expected) << v;
 }
 
 TEST_F(Screenshot, IndexedPngReadsBackExactly) {
@@ -109,16 +109,16 @@ TEST_F(Screenshot, IndexedPngReadsBackExactly) {
   for (int i = 0; i < 64000; ++i) pixels[i] = static_cast<std::uint8_t>(i % 256 ^ i / 320);
   for (int i = 0; i < 768; ++i) dac[i] = static_cast<std::uint8_t>((i * 37) % 64);
   std::string error;
-  ASSERT_TRUE(machine::write_indexed_png((dir_ / "a.png").string(), pixels.data(), dac.data(), error)) << error;
+  ASSERT_TRUE(host::write_indexed_png((dir_ / "a.png").string(), pixels.data(), dac.data(), error)) << error;
   expect_png(dir_ / "a.png", pixels.data(), dac.data());
 
-  EXPECT_FALSE(machine::write_indexed_png((dir_ / "no/such/dir/a.png").string(), pixels.data(), dac.data(), error));
+  EXPECT_FALSE(host::write_indexed_png((dir_ / "no/such/dir/a.png").string(), pixels.data(), dac.data(), error));
   EXPECT_NE(error.find("no/such/dir/a.png"), std::string::npos) << error;
 }
 
 TEST_F(Screenshot, ShotInTheKeysIsTakenWhenTheKeysBeforeItAreUsed) {
   const fs::path shot = dir_ / "mid.png";
-  auto headless = machine::make_headless_backend(keys(("a{Shot:" + shot.string() + "}b").c_str()));
+  auto headless = host::make_headless_backend(keys(("a{Shot:" + shot.string() + "}b").c_str()));
   machine::set_backend(std::move(headless));
   machine::bios::set_video_mode(machine::bios::kVgaMode);
   const machine::Screen screen = machine::current_screen();
@@ -140,7 +140,7 @@ TEST_F(Screenshot, ShotInTheKeysIsTakenWhenTheKeysBeforeItAreUsed) {
 
 TEST_F(Screenshot, FinalShotIsTheLastGraphicsFrameEvenAfterTextMode) {
   const fs::path shot = dir_ / "final.png";
-  machine::set_backend(machine::make_headless_backend({}, shot.string()));
+  machine::set_backend(host::make_headless_backend({}, shot.string()));
   machine::bios::set_video_mode(machine::bios::kVgaMode);
   draw(5);
   const std::vector<std::uint8_t> pixels(machine::vga::display(), machine::vga::display() + 64000);
@@ -152,7 +152,7 @@ TEST_F(Screenshot, FinalShotIsTheLastGraphicsFrameEvenAfterTextMode) {
 
 TEST_F(Screenshot, NothingIsWrittenBeforeAGraphicsFrameWasShown) {
   const fs::path shot = dir_ / "none.png";
-  machine::set_backend(machine::make_headless_backend(keys(("{Shot:" + shot.string() + "}").c_str()), shot.string()));
+  machine::set_backend(host::make_headless_backend(keys(("{Shot:" + shot.string() + "}").c_str()), shot.string()));
   testing::internal::CaptureStderr();
   EXPECT_EQ(machine::backend().need_key(true, machine::current_screen()), machine::Input::kClosed);
   machine::backend().finish(machine::current_screen());
@@ -162,7 +162,7 @@ TEST_F(Screenshot, NothingIsWrittenBeforeAGraphicsFrameWasShown) {
 }
 
 TEST(HeadlessBackend, TimeMovesOnlyWhenWaitedFor) {
-  const auto backend = machine::make_headless_backend();
+  const auto backend = host::make_headless_backend();
   machine::Backend& b = *backend;
   EXPECT_EQ(b.now_ns(), 0u);
   b.wait_until(500);

@@ -6,9 +6,9 @@
 
 #include "machine/backend.h"
 
-namespace machine {
+namespace host {
 
 // Opens the window; nullptr with `error` set (one line) when no display can be opened.
-std::unique_ptr<Backend> open_sdl_backend(std::string& error);
+std::unique_ptr<machine::Backend> open_sdl_backend(std::string& error);
 
-}  // namespace machine
+}  // namespace host

@@ -1,9 +1,11 @@
-// The backend the machine presents to, and the screen as it stands.
-#include "machine/backend.h"
+// The machine as a whole: the backend it presents to, the screen as it
+// stands, and the cold start of all its parts.
+#include "machine/machine.h"
 
 #include <cassert>
 
 #include "machine/bios.h"
+#include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/vga.h"
 
@@ -30,6 +32,13 @@ Screen current_screen() {
       .cursor_x = bios::cursor_column(),
       .cursor_y = bios::cursor_row(),
   };
+}
+
+void cold_start(const Config& config) {
+  memory::clear();
+  dos::reset(config);
+  bios::reset();
+  vga::reset();
 }
 
 }  // namespace machine

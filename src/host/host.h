@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace machine::host {
+#include "machine/machine.h"
+
+namespace host {
 
 struct Options {
   std::string video;                  // "headless" or "sdl"; empty: the default
@@ -30,36 +32,20 @@ std::string usage();
 // " a b" for args {a, b}; empty for none.
 std::string command_tail(const std::vector<std::string>& args);
 
-// What the loader needs to know of the program it loads.
-struct Program {
-  std::uint16_t psp_segment;      // where the program expects its PSP (its image is linked there)
-  std::uint16_t stack_bytes;      // the stack at the start of the load image
-  std::uint8_t stack_fill;        // its content in the image
-  std::uint32_t data_bytes;       // the data segment behind it
-  void (*load_image)();           // writes the data segment's initial content
-  [[noreturn]] void (*start)();   // the entry point; ends through DOS function 4Ch
-  [[noreturn]] void (*shutdown)();  // the program's normal way out, for when no key can come
-};
-
 struct RunConfig {
   std::filesystem::path root = std::filesystem::current_path();  // the DOS start folder
   unsigned memory_kb = 640;
-  std::string tail;               // the command tail (UTF-8), at most 126 characters in code page 437
-  std::ostream* echo = &std::cout;  // the console's echo (see dos::Config)
+  std::string tail;                 // the command tail in code page 437, at most 126 characters
+  std::ostream* echo = &std::cout;  // the console's echo (see machine::Config)
 };
 
 // Cold-starts the machine, loads the program behind a PSP holding the tail,
 // runs it until it terminates, and returns the errorlevel it ended with.
-// The backend must be installed first (machine::set_backend).
-int run_program(const Program& program, const RunConfig& config);
-
-// The keyboard calls this when the backend reports that no key can ever
-// come: the program's shutdown runs (once); keyboard waits during it are
-// answered at once with Esc.
-void input_closed();
-bool input_is_closed();
+// When the backend reports that no key can ever come, the program's own way
+// out runs.  The backend must be installed first (machine::set_backend).
+int run_program(const machine::Program& program, const RunConfig& config);
 
 // The whole of teamedit's main(): options, backend, run, screenshot, status.
-int main_entry(int argc, const char* const* argv, const Program& program);
+int main_entry(int argc, const char* const* argv, const machine::Program& program);
 
-}  // namespace machine::host
+}  // namespace host

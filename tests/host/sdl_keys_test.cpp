@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "machine/backend_sdl_keys.h"
+#include "host/backend_sdl_keys.h"
 
-namespace machine::sdl {
+namespace host::sdl {
 void PrintTo(const BiosKey& k, std::ostream* os) {
   *os << std::hex << "(" << int{k.scan} << "h, " << int{k.character} << "h)";
 }
-}  // namespace machine::sdl
+}  // namespace host::sdl
 
 namespace {
 
-using machine::sdl::BiosKey;
-using machine::sdl::HostKey;
-using machine::sdl::KeyboardInput;
+using host::sdl::BiosKey;
+using host::sdl::HostKey;
+using host::sdl::KeyboardInput;
 
 SDL_Event key(SDL_Scancode sc, SDL_Keycode sym = SDLK_UNKNOWN, Uint16 mod = KMOD_NONE, bool repeat = false) {
   SDL_Event e{};
@@ -152,11 +152,11 @@ TEST(SdlKeys, HostKeysNeverReachTheProgram) {
 }
 
 TEST(SdlKeys, MalformedUtf8TypesOnlyItsGoodCharacters) {
-  EXPECT_EQ(machine::sdl::text_to_cp437("a\xC3"), std::vector<std::uint8_t>{'a'});          // cut short
-  EXPECT_EQ(machine::sdl::text_to_cp437("\xC3\x28z"), (std::vector<std::uint8_t>{'(', 'z'}));  // bad follower
-  EXPECT_EQ(machine::sdl::text_to_cp437("\xC0\xA1"), std::vector<std::uint8_t>{});          // overlong '!'
-  EXPECT_EQ(machine::sdl::text_to_cp437("\xED\xA0\x80q"), std::vector<std::uint8_t>{'q'});  // surrogate
-  EXPECT_EQ(machine::sdl::text_to_cp437("\xFF\xFE"), std::vector<std::uint8_t>{});
+  EXPECT_EQ(host::sdl::text_to_cp437("a\xC3"), std::vector<std::uint8_t>{'a'});          // cut short
+  EXPECT_EQ(host::sdl::text_to_cp437("\xC3\x28z"), (std::vector<std::uint8_t>{'(', 'z'}));  // bad follower
+  EXPECT_EQ(host::sdl::text_to_cp437("\xC0\xA1"), std::vector<std::uint8_t>{});          // overlong '!'
+  EXPECT_EQ(host::sdl::text_to_cp437("\xED\xA0\x80q"), std::vector<std::uint8_t>{'q'});  // surrogate
+  EXPECT_EQ(host::sdl::text_to_cp437("\xFF\xFE"), std::vector<std::uint8_t>{});
 }
 
 }  // namespace

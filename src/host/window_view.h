@@ -22,7 +22,7 @@
 
 #include "machine/backend.h"
 
-namespace machine::window {
+namespace host::window {
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
@@ -80,7 +80,7 @@ class View {
 
   // Takes the screen and returns the rectangles of the canvas it changed;
   // none when the screen is the one shown before.
-  const std::vector<Rect>& update(const Screen& screen);
+  const std::vector<Rect>& update(const machine::Screen& screen);
   // Draws the whole canvas again from the screen last taken.
   const std::vector<Rect>& redraw();
 
@@ -97,8 +97,8 @@ class View {
   const std::uint8_t* graphics_dac() const { return gfx_dac_.data(); }
 
  private:
-  bool take_graphics(const Screen& s);  // true when the palette changed
-  bool take_text(const Screen& s);      // true when anything changed
+  bool take_graphics(const machine::Screen& s);  // true when the palette changed
+  bool take_text(const machine::Screen& s);      // true when anything changed
   void prepare_axes();
   void draw(int sx0, int sy0, int sx1, int sy1);
   const std::uint32_t* source_line(int row, int ox0, int ox1);
@@ -138,4 +138,4 @@ class View {
   std::array<Line, 2> lines_;
 };
 
-}  // namespace machine::window
+}  // namespace host::window

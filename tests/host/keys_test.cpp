@@ -1,5 +1,6 @@
 // The key notation of --keys and code page 437.
-#include "machine/keys.h"
+#include "common/cp437.h"
+#include "host/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-using machine::KeyItem;
+using host::KeyItem;
 
 struct KeyCase {
   const char* notation;
@@ -37,7 +38,7 @@ TEST(KeyNotation, EachKeyGivesTheEntryOfAPcKeyboard) {
   };
   for (const KeyCase& c : cases) {
     std::string error;
-    const auto items = machine::parse_keys(c.notation, error);
+    const auto items = host::parse_keys(c.notation, error);
     ASSERT_TRUE(items) << c.notation << ": " << error;
     ASSERT_EQ(items->size(), 1u) << c.notation;
     EXPECT_EQ(items->front().kind, KeyItem::Kind::kKey) << c.notation;
@@ -48,7 +49,7 @@ TEST(KeyNotation, EachKeyGivesTheEntryOfAPcKeyboard) {
 
 TEST(KeyNotation, SequencesKeepTheirOrderAndScreenshotsTheirPlace) {
   std::string error;
-  const auto items = machine::parse_keys("{Right}x\n{Shot:out/one.png}{Shot:b.png}{F2}\r\n{{}", error);
+  const auto items = host::parse_keys("{Right}x\n{Shot:out/one.png}{Shot:b.png}{F2}\r\n{{}", error);
   ASSERT_TRUE(items) << error;
   ASSERT_EQ(items->size(), 7u);
   EXPECT_EQ((*items)[0].scan, 0x4D);
@@ -59,7 +60,7 @@ TEST(KeyNotation, SequencesKeepTheirOrderAndScreenshotsTheirPlace) {
   EXPECT_EQ((*items)[4].scan, 0x3C);
   EXPECT_EQ((*items)[5].character, '{');
   EXPECT_EQ((*items)[6].character, '}');
-  EXPECT_TRUE(machine::parse_keys("", error)->empty());
+  EXPECT_TRUE(host::parse_keys("", error)->empty());
 }
 
 TEST(KeyNotation, BadNamesAndCharactersAreRefused) {
@@ -75,7 +76,7 @@ TEST(KeyNotation, BadNamesAndCharactersAreRefused) {
   };
   for (const char* notation : bad) {
     std::string error;
-    EXPECT_FALSE(machine::parse_keys(notation, error)) << notation;
+    EXPECT_FALSE(host::parse_keys(notation, error)) << notation;
     EXPECT_FALSE(error.empty()) << notation;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
   }
@@ -85,14 +86,14 @@ TEST(CodePage437, EveryByteRoundTripsThroughUnicodeAndUtf8) {
   std::set<char32_t> seen;
   std::string all;
   for (int b = 0; b < 256; ++b) {
-    const char32_t u = machine::cp437_to_unicode(static_cast<std::uint8_t>(b));
+    const char32_t u = cp437::to_unicode(static_cast<std::uint8_t>(b));
     EXPECT_TRUE(seen.insert(u).second) << b;
-    EXPECT_EQ(machine::unicode_to_cp437(u), b) << b;
+    EXPECT_EQ(cp437::from_unicode(u), b) << b;
     all += static_cast<char>(b);
   }
-  EXPECT_EQ(machine::utf8_to_cp437(machine::cp437_to_utf8(all)), all);
-  EXPECT_FALSE(machine::unicode_to_cp437(0x20AC));
-  EXPECT_FALSE(machine::utf8_to_cp437("\xE2\x82\xAC"));
+  EXPECT_EQ(cp437::from_utf8(cp437::to_utf8(all)), all);
+  EXPECT_FALSE(cp437::from_unicode(0x20AC));
+  EXPECT_FALSE(cp437::from_utf8("\xE2\x82\xAC"));
 }
 
 TEST(CodePage437, KnownCharacters) {
@@ -102,8 +103,8 @@ TEST(CodePage437, KnownCharacters) {
   } cases[] = {{'A', U'A'},        {0x0D, 0x0D},      {0x81, U'\u00FC'}, {0x84, U'\u00E4'}, {0x8E, U'\u00C4'},
                {0x94, U'\u00F6'}, {0x99, U'\u00D6'}, {0x9A, U'\u00DC'}, {0xE1, U'\u00DF'}, {0x9E, U'\u20A7'},
                {0xB0, U'\u2591'}, {0xDB, U'\u2588'}, {0xE0, U'\u03B1'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'}};
-  for (const auto& c : cases) EXPECT_EQ(machine::cp437_to_unicode(c.byte), c.unicode) << int(c.byte);
-  EXPECT_EQ(machine::cp437_to_utf8("D\x84nemark\r\n"), "D\xC3\xA4nemark\r\n");
+  for (const auto& c : cases) EXPECT_EQ(cp437::to_unicode(c.byte), c.unicode) << int(c.byte);
+  EXPECT_EQ(cp437::to_utf8("D\x84nemark\r\n"), "D\xC3\xA4nemark\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+// The PC as the host sees it: the cold start, the programs it can load, what
+// the host feeds in (keys) and reads out (the screen, the console's state),
+// the way a program's end reaches the host, and fault injection for tests.
+// Programs never include this header: they reach the PC through dos.h,
+// bios.h, vga.h and memory.h alone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+
+#include "machine/backend.h"
+#include "machine/dos.h"
+#include "machine/vga.h"
+
+namespace machine {
+
+struct Config {
+  std::filesystem::path root;            // the start folder: every DOS path stays inside it
+  std::uint16_t memory_top = 640 * 64;   // first segment beyond conventional memory
+  std::ostream* echo = &std::cout;       // where console output is echoed, as UTF-8
+};
+
+// Cold start: memory cleared, DOS (an empty memory chain up to memory_top, no
+// files open), the BIOS (mode 3, empty keyboard, ROM font) and the VGA reset.
+// The backend, when one is needed, is installed first.
+void cold_start(const Config& config);
+
+// A program the machine has built in, described as its EXE header would:
+// the load image is the stack (stack_bytes of stack_fill) and then the data
+// segment (data_bytes, laid down by load_image at the segment given).
+struct Program {
+  std::string_view name;         // its file name, as EXEC finds it ("TEAMEDIT.EXE")
+  std::uint16_t stack_bytes;
+  std::uint8_t stack_fill;
+  std::uint32_t data_bytes;
+  void (*load_image)(std::uint16_t data_segment);
+  void (*start)();               // the entry point; ends through DOS function 4Ch
+  void (*shutdown)();            // the program's normal way out, for when no key can come
+};
+
+namespace dos {
+
+using machine::Config;
+
+// Thrown by function 4Ch; whoever started the program catches it.  Program code never catches.
+struct Terminated {
+  std::uint8_t code;
+};
+
+// The cold start of DOS alone (cold_start does it with the rest).
+void reset(const Config& config);
+// The segment of the first memory control block of the chain.
+std::uint16_t first_mcb();
+
+// What a PSP's command tail holds at most: a length byte, 126 characters and a CR.
+inline constexpr std::size_t kMaxTail = 126;
+// Loads a program as DOS loads an EXE: all of the largest free memory block
+// becomes the program's, owned by its own PSP at its start; the PSP (INT 20h,
+// the end of its memory, the parent's PSP, the command tail `tail` in code
+// page 437 at 80h ended by a CR) and the load image follow.  The program is
+// not started.  Fails with kInsufficientMemory when the image does not fit
+// (nothing is taken then).
+Status load(const Program& program, std::string_view tail, std::uint16_t& psp);
+
+// True unless the console has echoed text since the cold start that did not
+// end its line; the host then ends the line, as COMMAND.COM does before its prompt.
+bool echo_at_line_start();
+
+// Fault injection for tests: make the n-th following call (1 = the next) of
+// DOS function `function` fail with `error`.  For 40h an error of 0 is a
+// full disk: the call succeeds but writes only half the bytes (rounded down).
+// Injections outlast reset(), so that a whole run can be made to fail.
+void inject_failure(std::uint8_t function, int nth, std::uint16_t error);
+void clear_injected_failures();
+
+}  // namespace dos
+
+namespace bios {
+
+// Thrown out of a keyboard read or test, once, when the backend reports that
+// no key can ever come (the typed keys are used up, the window is closed).
+// Whoever started the program catches it and runs the program's normal way
+// out; from then on every wait for a key is answered at once with Esc.
+struct NoMoreInput {};
+
+// The cold start of the BIOS alone.
+void reset();
+// Puts a key into the buffer; false (the key is dropped) when it is full.
+bool push_key(std::uint8_t scan, std::uint8_t character);
+int keys_buffered();
+// True once the backend has reported that no key can ever come.
+bool input_closed();
+// How often 16h/00h found the buffer empty and had to wait for a key.
+std::uint64_t key_waits();
+
+}  // namespace bios
+
+namespace vga {
+
+void reset();
+// The DAC's 256 entries of 6-bit red, green, blue.
+const std::array<std::uint8_t, kDacBytes>& dac();
+// The 64000 visible bytes of mode 13h display memory.
+const std::uint8_t* display();
+// Number of retraces begun since the cold start.
+std::uint64_t retraces();
+
+}  // namespace vga
+
+}  // namespace machine

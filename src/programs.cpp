@@ -1,0 +1,27 @@
+// The programs built into the machine, described as their EXE headers would.
+#include "programs.h"
+
+#include "program/common.h"
+
+namespace programs {
+
+namespace {
+
+void load_image(std::uint16_t data_segment) { prog::LOADIMAGE(data_segment); }
+
+}  // namespace
+
+const machine::Program& teamedit() {
+  static const machine::Program program{
+      .name = "TEAMEDIT.EXE",
+      .stack_bytes = prog::STACKSIZE,
+      .stack_fill = 0x09,
+      .data_bytes = sizeof(prog::DGROUP),
+      .load_image = load_image,
+      .start = prog::START,
+      .shutdown = prog::EXIT,
+  };
+  return program;
+}
+
+}  // namespace programs

@@ -1,0 +1,5 @@
+// teamedit: the editor, built into the machine and run by the host.
+#include "host/host.h"
+#include "programs.h"
+
+int main(int argc, char** argv) { return host::main_entry(argc, argv, programs::teamedit()); }

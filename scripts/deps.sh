@@ -1,6 +1,7 @@
 # Sourced by the other scripts: makes sure the Debian packages they need are
 # there. As root, missing packages are installed; otherwise they are named.
-build_packages="cmake ninja-build g++ pkg-config libpng-dev libsdl2-dev libsdl2-image-dev libgtest-dev libgmock-dev libbenchmark-dev"
+run_packages="cmake ninja-build g++ pkg-config libpng-dev libsdl2-dev"
+build_packages="$run_packages libsdl2-image-dev libgtest-dev libgmock-dev libbenchmark-dev"
 window_test_packages="xvfb xauth xdotool x11-apps libx11-dev"
 
 need_packages() {

@@ -24,8 +24,8 @@ namespace host {
 
 namespace {
 
-constexpr std::size_t kPixels = 320 * 200;
-constexpr std::size_t kDacBytes = 768;
+constexpr std::size_t kPixels = machine::vga::kPixels;
+constexpr std::size_t kDacBytes = machine::vga::kDacBytes;
 
 class ScriptedBackend final : public machine::Backend {
  public:

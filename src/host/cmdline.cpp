@@ -25,6 +25,7 @@ namespace host {
 namespace {
 
 using machine::dos::kMaxTail;
+constexpr const char* kVersion = TEAMEDIT_VERSION;
 constexpr unsigned kMaxMemoryKb = 640;
 
 constexpr const char* kUsageLine = "usage: teamedit [host options] [--] [args...]   (teamedit --help for more)";
@@ -99,12 +100,12 @@ std::optional<Options> parse_command_line(int argc, const char* const* argv, std
     const std::string value = has_value ? arg.substr(eq + 1) : std::string();
     const bool takes_value = name == "--video" || name == "--keys" || name == "--keys-file" ||
                              name == "--screenshot" || name == "--memory";
-    if (name == "--help") {
+    if (name == "--help" || name == "--version") {
       if (has_value) {
-        error = "--help takes no value";
+        error = name + " takes no value";
         return std::nullopt;
       }
-      o.help = true;
+      (name == "--help" ? o.help : o.version) = true;
       continue;
     }
     if (!takes_value) {
@@ -173,6 +174,7 @@ std::string usage() {
          "                         8-bit indexed PNG with the display's palette\n"
          "  --memory=KB            top of conventional memory, 1 to 640 (default 640)\n"
          "  --help                 this text\n"
+         "  --version              the version of this build\n"
          "\n"
          "key notation: characters as UTF-8, typed in code page 437 (\"\xC3\xA4\" is 84h,\n"
          "  \"\xC3\x9F\" E1h); named keys in braces: {Enter} {Esc} {Tab} {Backspace} {Up} {Down}\n"
@@ -199,6 +201,10 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
   }
   if (options->help) {
     std::fputs(usage().c_str(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::printf("teamedit %s\n", kVersion);
     return 0;
   }
   std::vector<KeyItem> keys;

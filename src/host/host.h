@@ -24,6 +24,7 @@ struct Options {
   unsigned memory_kb = 640;           // --memory=KB: top of conventional memory
   std::vector<std::string> args;      // the DOS command tail's words
   bool help = false;                  // --help: print the usage text, run nothing
+  bool version = false;               // --version: print the version, run nothing
 };
 
 // Parses argv; on a usage error returns nullopt and sets `error` to one line.

@@ -1,6 +1,8 @@
 // Indexed PNG screenshots through libpng.
 #include "host/screenshot.h"
 
+#include "machine/vga.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -12,8 +14,8 @@ namespace host {
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
+using machine::vga::kHeight;
+using machine::vga::kWidth;
 
 struct PngError {
   std::string message;

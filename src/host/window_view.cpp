@@ -1,6 +1,8 @@
 // The window's picture: 4:3 layout, sharp scaling, text mode, changed rectangles.
 #include "host/window_view.h"
 
+#include "machine/vga.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +13,8 @@ namespace host::window {
 
 namespace {
 
-constexpr int kRows = 200;
-constexpr int kGraphicsW = 320;
+constexpr int kRows = machine::vga::kHeight;
+constexpr int kGraphicsW = machine::vga::kWidth;
 // Changed pixels of a row with fewer equal pixels between them than this form one run.
 constexpr int kRunGap = 8;
 // A run continues the rectangle of the row above when both its ends lie
@@ -161,10 +163,10 @@ const std::array<std::uint32_t, 16>& text_colours() {
 
 void draw_text_screen(const std::uint8_t* text, const std::uint8_t* font, int cursor_x, int cursor_y,
                       std::uint8_t* out) {
-  for (int row = 0; row < 25; ++row) {
-    for (int col = 0; col < 80; ++col) {
-      const std::uint8_t code = text[(row * 80 + col) * 2];
-      const std::uint8_t attr = text[(row * 80 + col) * 2 + 1];
+  for (int row = 0; row < machine::vga::kTextRows; ++row) {
+    for (int col = 0; col < machine::vga::kTextColumns; ++col) {
+      const std::uint8_t code = text[(row * machine::vga::kTextColumns + col) * 2];
+      const std::uint8_t attr = text[(row * machine::vga::kTextColumns + col) * 2 + 1];
       const std::uint8_t fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
       const bool cursor = col == cursor_x && row == cursor_y;
       for (int r = 0; r < 8; ++r) {

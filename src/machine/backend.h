@@ -50,6 +50,9 @@ void set_backend(std::unique_ptr<Backend> backend);
 Backend& backend();
 bool has_backend();
 
+// The machine's one clock: the backend's, 0 while there is none.
+inline std::uint64_t clock_ns() { return has_backend() ? backend().now_ns() : 0; }
+
 // The screen as it stands now (mode, display memory, text buffer, DAC).
 Screen current_screen();
 

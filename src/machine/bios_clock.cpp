@@ -16,8 +16,6 @@ constexpr std::uint64_t kNsPerDay = 86'400ull * 1'000'000'000ull;
 
 std::uint64_t g_boot_ns = 0;
 
-std::uint64_t clock_ns() { return has_backend() ? backend().now_ns() : 0; }
-
 }  // namespace
 
 std::uint32_t tick_count() {

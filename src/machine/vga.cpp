@@ -43,7 +43,6 @@ struct State {
 };
 State g;
 
-std::uint64_t clock_ns() { return has_backend() ? backend().now_ns() : 0; }
 bool in_retrace(std::uint64_t t) { return t % kFramePeriodNs < kRetraceNs; }
 std::uint64_t next_change(std::uint64_t t) {
   const std::uint64_t start = t - t % kFramePeriodNs;

@@ -13,12 +13,13 @@
 #include <cstring>
 
 #include "program/common.h"
+#include "machine/vga.h"
 
 namespace prog {
 
 namespace {
 
-constexpr int ROWBYTES = 320;
+constexpr int ROWBYTES = machine::vga::kWidth;
 
 // Offset of pixel (x, y) from the start of the frame buffer, modulo 64 KiB.
 inline uint PIXOFS(int x, int y) { return static_cast<uint>(FPOFF(BUFECRAN) + y * ROWBYTES + x); }

@@ -2,6 +2,8 @@
 // decoding, work memory and resident images, and the editor's keyboard readers.
 #include "machine/bios.h"
 #include "machine/dos.h"
+#include "common/archive_layout.h"
+#include "machine/vga.h"
 #include "program/common.h"
 
 #include <cstring>
@@ -206,21 +208,26 @@ void LOADSCREEN(sint filenr) {
 
 // ---------------------------------------------------------------- work memory
 
+// INITFONT of a font sheet of the archive.
+static FARP SHEETFONT(const archive::FontSheet& s, FARP tabxlat) {
+  return INITFONT(s.entry, s.bg_a, s.bg_b, s.glyphs, s.cell_w, s.cell_h, tabxlat);
+}
+
 // Takes the work buffers, loads the fonts, the flags and the editor palette.
 void INITMEMORY() {
   TRANSFER = DOSALLOC(65535);
   WHERE = DOSALLOC(65535);
   if (!WHERE || !TRANSFER) FATALERROR(LIT("Not enough memory to initialize segments"));
-  FONT1 = INITFONT(31, 35, 108, 76, 8, 9, FP(TABMICCHAR));
-  FONT2 = INITFONT(25, 1, 2, 50, 10, 11, FP(TABCOMIXCHAR));
-  FONT3 = INITFONT(36, 1, 2, 45, 18, 12, FP(TABHERALDCHAR));
+  FONT1 = SHEETFONT(archive::kFont1, FP(TABMICCHAR));
+  FONT2 = SHEETFONT(archive::kFont2, FP(TABCOMIXCHAR));
+  FONT3 = SHEETFONT(archive::kFont3, FP(TABHERALDCHAR));
   LOADTEAMS();
-  BKGNDPAL = FPADD(WHERE, 64000);
-  FLAGSPAL = FPADD(WHERE, 64768);
+  BKGNDPAL = FPADD(WHERE, machine::vga::kPixels);
+  FLAGSPAL = FPADD(WHERE, machine::vga::kPixels + archive::kPaletteBytes);
   // 768 bytes of 6-bit values, used as they are; the editor reloads this
   // entry later with a plain LOADCHUNK, which the size check here keeps
   // inside FLAGSPAL.
-  LOADCHECKED(39, FLAGSPAL, 768, 768);
+  LOADCHECKED(archive::kPaletteEntry, FLAGSPAL, archive::kPaletteBytes, archive::kPaletteBytes);
 }
 
 // Gives back every block INITMEMORY took.

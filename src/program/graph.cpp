@@ -21,13 +21,13 @@ namespace prog {
 
 namespace {
 
-constexpr uint ROWBYTES = 320;
+constexpr uint ROWBYTES = machine::vga::kWidth;
 constexpr ulong SEGBYTES = 0x10000;
 
-constexpr uint DAC_WRITE_INDEX = 0x3C8;
-constexpr uint DAC_DATA = 0x3C9;
-constexpr uint INPUT_STATUS = 0x3DA;
-constexpr uchar RETRACE_BIT = 0x08;
+constexpr uint DAC_WRITE_INDEX = machine::vga::kDacWriteIndex;
+constexpr uint DAC_DATA = machine::vga::kDacData;
+constexpr uint INPUT_STATUS = machine::vga::kInputStatus;
+constexpr uchar RETRACE_BIT = machine::vga::kRetraceBit;
 
 // Offset of pixel (x, y) from the start of a frame buffer, modulo 64 KiB.
 inline uint PIXOFS(uint x, uint y) { return static_cast<uint>(y * ROWBYTES + x); }

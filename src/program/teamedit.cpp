@@ -2,6 +2,7 @@
 // loop and screen, the name line editor, the flags and the hot-key captions.
 #include <cstring>
 
+#include "common/archive_layout.h"
 #include "program/common.h"
 
 #include "machine/bios.h"
@@ -228,7 +229,7 @@ void TEAMEDIT() {
   flag.px = 0;
 
   PALETTE = FLAGSPAL;
-  LOADCHUNK(39, FLAGSPAL);
+  LOADCHUNK(archive::kPaletteEntry, FLAGSPAL);
   BUFECRAN = TRANSFER;
 
   for (;;) {
@@ -410,8 +411,8 @@ sint GETASCKEY() {
 void LOADTEAMS() {
   TEAMPX = DOSALLOC(17136);
   if (!TEAMPX) FATALERROR(LIT("Cannot load flags"));
-  LOADPCX(41, TEAMPX, 17135);
-  for (sint k = 0; k < 16; ++k) TEAMS[k].flag = FPADD(TEAMPX, 1008L * k);
+  LOADPCX(archive::kFlagsEntry, TEAMPX, 17135);
+  for (sint k = 0; k < 16; ++k) TEAMS[k].flag = FPADD(TEAMPX, (slong)archive::kFlagWidth * archive::kFlagHeight * k);
 }
 
 void DOWNLOADTEAMS() {

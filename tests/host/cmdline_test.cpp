@@ -123,9 +123,16 @@ TEST(HostCommandLine, HelpAndUsageErrorsEndBeforeAnythingRuns) {
   EXPECT_EQ(run_main({"--help"}), 0);
   const std::string help = testing::internal::GetCapturedStdout();
   EXPECT_EQ(help, host::usage());
-  for (const char* word : {"--video=headless|sdl", "--keys=", "--keys-file=", "--screenshot=", "--memory=", "{Shot:"}) {
+  for (const char* word :
+       {"--video=headless|sdl", "--keys=", "--keys-file=", "--screenshot=", "--memory=", "--version", "{Shot:"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run_main({"--version"}), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "teamedit " TEAMEDIT_VERSION "\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run_main({"--version=2"}), 2);
+  testing::internal::GetCapturedStderr();
 
   testing::internal::CaptureStderr();
   EXPECT_EQ(run_main({"--frobnicate"}), 2);

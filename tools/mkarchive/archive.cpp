@@ -12,21 +12,21 @@ namespace {
 // What the program's loader takes each font sheet to be.
 struct FontSlot {
   const char* file;
-  int entry, cell_w, cell_h, glyphs, bg_a, bg_b;
+  archive::FontSheet sheet;
 };
 constexpr FontSlot kFonts[3] = {
-    {"fonts/font1.txt", 31, 8, 9, 76, 35, 108},
-    {"fonts/font2.txt", 25, 10, 11, 50, 1, 2},
-    {"fonts/font3.txt", 36, 18, 12, 45, 1, 2},
+    {"fonts/font1.txt", archive::kFont1},
+    {"fonts/font2.txt", archive::kFont2},
+    {"fonts/font3.txt", archive::kFont3},
 };
 
 Font checked_font(const fs::path& dir, const FontSlot& s) {
   Font f = load_font(dir / s.file);
-  const std::set<int> bg = {f.bg[0], f.bg[1]}, want = {s.bg_a, s.bg_b};
-  if (f.cell_w != s.cell_w || f.cell_h != s.cell_h || f.glyphs != s.glyphs || bg != want)
-    throw SourceError(std::string(s.file) + ": the program loads this sheet as " + std::to_string(s.glyphs) +
-                      " glyphs in cells of " + std::to_string(s.cell_w) + " x " + std::to_string(s.cell_h) +
-                      " on the background colours " + std::to_string(s.bg_a) + " and " + std::to_string(s.bg_b));
+  const std::set<int> bg = {f.bg[0], f.bg[1]}, want = {s.sheet.bg_a, s.sheet.bg_b};
+  if (f.cell_w != s.sheet.cell_w || f.cell_h != s.sheet.cell_h || f.glyphs != s.sheet.glyphs || bg != want)
+    throw SourceError(std::string(s.file) + ": the program loads this sheet as " + std::to_string(s.sheet.glyphs) +
+                      " glyphs in cells of " + std::to_string(s.sheet.cell_w) + " x " + std::to_string(s.sheet.cell_h) +
+                      " on the background colours " + std::to_string(s.sheet.bg_a) + " and " + std::to_string(s.sheet.bg_b));
   return f;
 }
 
@@ -59,9 +59,9 @@ std::array<Entry, kEntries> build_entries(const Assets& a) {
       throw SourceError("archive entry " + std::to_string(n) + " codes to " + std::to_string(e[n].bytes.size()) +
                         " bytes; an entry holds at most 65535");
   };
-  image(kFonts[0].entry, a.font1.sheet, a.palette);
-  image(kFonts[1].entry, a.font2.sheet, a.palette);
-  image(kFonts[2].entry, a.font3.sheet, a.palette);
+  image(kFonts[0].sheet.entry, a.font1.sheet, a.palette);
+  image(kFonts[1].sheet.entry, a.font2.sheet, a.palette);
+  image(kFonts[2].sheet.entry, a.font3.sheet, a.palette);
   image(kFlagsEntry, a.flags.strip, a.palette);
   used[kPaletteEntry] = true;
   for (const Rgb6& c : a.palette) e[kPaletteEntry].bytes.insert(e[kPaletteEntry].bytes.end(), {c.r, c.g, c.b});

@@ -4,6 +4,8 @@
 // step is deterministic, so the same sources always give the same bytes.
 #pragma once
 
+#include "common/archive_layout.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -86,7 +88,7 @@ struct Font {
 Font load_font(const fs::path& file);
 
 // ---------------------------------------------------------------- flags
-inline constexpr int kFlagW = 42, kFlagH = 24, kFlagCount = 16;
+inline constexpr int kFlagW = archive::kFlagWidth, kFlagH = archive::kFlagHeight, kFlagCount = archive::kFlagCount;
 struct Flags {
   Image strip;  // 42 x 384, the flags in the team order
 };
@@ -110,9 +112,9 @@ std::vector<std::uint8_t> encode_png(const Image& img, const Palette& pal, int s
 inline std::uint8_t to8(std::uint8_t v6) { return static_cast<std::uint8_t>((v6 << 2) | (v6 >> 4)); }
 
 // ---------------------------------------------------------------- the archive
-inline constexpr int kEntries = 44;
-inline constexpr int kPaletteEntry = 39;
-inline constexpr int kFlagsEntry = 41;
+using archive::kEntries;
+using archive::kFlagsEntry;
+using archive::kPaletteEntry;
 
 struct Assets {
   Palette palette;

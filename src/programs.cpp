@@ -24,4 +24,6 @@ const machine::Program& teamedit() {
   return program;
 }
 
+std::vector<const machine::Program*> all() { return {&teamedit()}; }
+
 }  // namespace programs

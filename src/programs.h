@@ -2,10 +2,14 @@
 // finds by file name.
 #pragma once
 
+#include <vector>
+
 #include "machine/machine.h"
 
 namespace programs {
 
 const machine::Program& teamedit();
+// Every program built into the machine, for EXEC.
+std::vector<const machine::Program*> all();
 
 }  // namespace programs

@@ -2,4 +2,7 @@
 #include "host/host.h"
 #include "programs.h"
 
-int main(int argc, char** argv) { return host::main_entry(argc, argv, programs::teamedit()); }
+int main(int argc, char** argv) {
+  machine::dos::install_programs(programs::all());
+  return host::main_entry(argc, argv, programs::teamedit());
+}

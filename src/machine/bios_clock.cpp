@@ -3,6 +3,7 @@
 // The tick counter runs at 1573040 ticks a day (about 18.2065 Hz) from the
 // backend's clock, counted from the last cold start and wrapping at midnight.
 #include "machine/machine.h"
+#include "machine/cpu_internal.h"
 #include "machine/bios.h"
 #include "machine/bios_detail.h"
 #include "machine/memory.h"
@@ -19,12 +20,21 @@ std::uint64_t g_boot_ns = 0;
 }  // namespace
 
 std::uint32_t tick_count() {
+  cpu::detail::safe_point();
+  return detail::ticks();
+}
+
+namespace detail {
+
+std::uint32_t ticks() {
   const std::uint64_t elapsed = clock_ns() - g_boot_ns;
   // The tick count wraps at midnight; the product needs more than 64 bits.
   const std::uint64_t in_day = elapsed % kNsPerDay;
   const unsigned __int128 ticks = static_cast<unsigned __int128>(in_day) * kTicksPerDay / kNsPerDay;
   return static_cast<std::uint32_t>(ticks);
 }
+
+}  // namespace detail
 
 void reset() {
   g_boot_ns = clock_ns();

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "machine/bios.h"
+#include "machine/cpu_internal.h"
 #include "machine/machine.h"
 
 namespace machine::bios {
@@ -61,6 +62,7 @@ void reset_keyboard() {
 }  // namespace detail
 
 std::uint16_t read_key() {
+  cpu::detail::safe_point();
   if (g_buffer.empty()) ++g_waits;
   while (g_buffer.empty()) {
     if (g_closed) return kEscEntry;
@@ -72,6 +74,7 @@ std::uint16_t read_key() {
 }
 
 bool key_waiting(std::uint16_t* key) {
+  cpu::detail::safe_point();
   if (g_buffer.empty()) {
     if (g_closed) return false;
     if (backend().need_key(false, current_screen()) == Input::kClosed) close_input();

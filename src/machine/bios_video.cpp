@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "machine/machine.h"
+#include "machine/cpu_internal.h"
 #include "machine/bios.h"
 #include "machine/bios_detail.h"
 #include "machine/memory.h"
@@ -97,6 +98,7 @@ void put_cell(std::uint8_t ch) {
 }  // namespace
 
 void set_video_mode(std::uint8_t mode) {
+  cpu::detail::safe_point();
   if (mode != kTextMode && mode != kVgaMode) return;  // no other mode is offered
   // What was on the graphics screen stayed visible up to this moment: let the
   // backend see it before it goes.
@@ -117,6 +119,7 @@ int cursor_column() { return g.x; }
 int cursor_row() { return g.y; }
 
 void teletype(std::uint8_t ch) {
+  cpu::detail::safe_point();
   switch (ch) {
     case 0x07:  // bell: no sound here
       return;
@@ -139,6 +142,7 @@ void teletype(std::uint8_t ch) {
 }
 
 void read_dac_block(std::uint16_t first, std::uint16_t count, farptr dest) {
+  cpu::detail::safe_point();
   const auto& dac = vga::dac();
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t entry = (first + i) & 0xFF;

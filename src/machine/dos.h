@@ -66,6 +66,24 @@ Status commit(std::uint16_t handle);                                          //
 
 inline constexpr std::uint16_t kReadOnly = 0x01;
 
+// --- interrupt vectors (25h, 35h) ---
+void set_vector(std::uint8_t number, farptr handler);  // 25h
+farptr get_vector(std::uint8_t number);                // 35h
+
+// --- child programs (4Bh/00h, 4Dh) ---
+// 4Bh/00h: loads the program `name` names (a zero-terminated path) behind a
+// PSP of its own in the largest free block and runs it; returns when it has
+// ended, its memory given back.  The parameter block at `parameters` holds
+// the environment's segment (0: the parent's), a far pointer to the command
+// tail (a count byte and the characters) and two far pointers to file
+// control blocks (unused).  Only the programs built into the machine run,
+// found by the last part of the name, whatever its case; any other name
+// fails with kFileNotFound and runs nothing.
+Status exec(farptr name, farptr parameters);
+// 4Dh: how the last child ended: 00h in the high byte (a normal end), its
+// exit code in the low byte.
+std::uint16_t child_exit_code();
+
 // --- console and program end (07h, 09h, 0Bh, 4Ch) ---
 void write_string(farptr text);  // 09h: up to the "$"
 std::uint8_t read_char();        // 07h: waits; an extended key gives 0, then its scan code

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "machine/bios.h"
+#include "machine/cpu_internal.h"
 #include "machine/dos.h"
 #include "machine/dos_internal.h"
 #include "common/cp437.h"
@@ -46,6 +47,7 @@ void reset_console(const Config& config) {
 bool echo_at_line_start() { return g_line_start; }
 
 void write_string(farptr text) {
+  cpu::detail::safe_point();
   std::string bytes;
   for (std::uint32_t i = 0; i < memory::kSegmentSize; ++i) {
     const std::uint8_t b = memory::read8(memory::far_add(text, static_cast<std::int32_t>(i)));
@@ -56,6 +58,7 @@ void write_string(farptr text) {
 }
 
 std::uint8_t read_char() {
+  cpu::detail::safe_point();
   if (g_pending >= 0) {
     const auto scan = static_cast<std::uint8_t>(g_pending);
     g_pending = -1;

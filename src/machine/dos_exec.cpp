@@ -1,5 +1,7 @@
-// Loading a program, as DOS loads an EXE.
+// Loading and running programs (4Bh/00h, 4Dh) and the interrupt vectors
+// (25h, 35h).
 //
+// A program is loaded as DOS loads an EXE.
 // The program is given all of the largest free block; the block begins with
 // the 256-byte program segment prefix (PSP), and the load image follows it:
 // the stack, filled as the image holds it, then the data segment, which the
@@ -8,6 +10,11 @@
 //   02h  word: the first segment beyond the program's memory
 //   16h  word: the parent's PSP
 //   80h  the length of the command tail, 81h the tail, ended by a CR
+#include <algorithm>
+#include <string>
+
+#include "machine/bios.h"
+#include "machine/cpu_internal.h"
 #include "machine/dos.h"
 #include "machine/dos_internal.h"
 #include "machine/machine.h"
@@ -24,7 +31,79 @@ constexpr std::uint16_t kParentPsp = 0x16;
 
 std::uint32_t paragraphs(std::uint32_t bytes) { return (bytes + 15) / 16; }
 
+std::vector<const Program*> g_programs;
+std::uint16_t g_child_exit = 0;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The built-in program whose file name is the last part of `path`.
+const Program* find_program(farptr path) {
+  std::string name;
+  for (std::uint16_t i = 0; i < 128; ++i) {
+    const auto c = static_cast<char>(memory::read8(memory::far_add(path, i)));
+    if (c == 0) break;
+    if (c == '\\' || c == '/' || c == ':') name.clear();
+    else name += upper(c);
+  }
+  for (const Program* p : g_programs) {
+    std::string want(p->name);
+    std::transform(want.begin(), want.end(), want.begin(), upper);
+    if (want == name) return p;
+  }
+  return nullptr;
+}
+
+// Runs a loaded program to its end: its exit code.  When no key can come
+// any more, it leaves by its own way out, as the host's loader has it.
+std::uint8_t run_to_end(const Program& program) {
+  try {
+    try {
+      program.start();
+    } catch (const bios::NoMoreInput&) {
+      program.shutdown();
+    }
+  } catch (const Terminated& t) {
+    return t.code;
+  }
+  return 0;  // not reached: a program ends through 4Ch
+}
+
 }  // namespace
+
+void install_programs(std::vector<const Program*> programs) { g_programs = std::move(programs); }
+
+void set_vector(std::uint8_t number, farptr handler) {
+  cpu::detail::safe_point();
+  cpu::detail::set_vector(number, handler);
+}
+
+farptr get_vector(std::uint8_t number) {
+  cpu::detail::safe_point();
+  return cpu::detail::vector(number);
+}
+
+Status exec(farptr name, farptr parameters) {
+  cpu::detail::safe_point();
+  const Program* program = find_program(name);
+  if (!program) return {kFileNotFound};
+  const farptr tail_at = memory::read32(memory::far_add(parameters, 2));
+  std::string tail(std::min<std::size_t>(memory::read8(tail_at), kMaxTail), '\0');
+  memory::copy_out(memory::far_add(tail_at, 1), tail.data(), tail.size());
+
+  const std::uint16_t parent = current_psp();
+  std::uint16_t child = 0;
+  if (Status s = load(*program, tail, child); !s) return s;
+  const std::uint16_t end = memory::read16(memory::make_far(child, 2));
+  const std::uint8_t code = run_to_end(*program);
+  // What the child took goes back, its code included.
+  detail::release_owned_by(child);
+  cpu::detail::forget(std::uint32_t{child} << 4, std::uint32_t{end} << 4);
+  detail::set_current_psp(parent);
+  g_child_exit = code;
+  return {};
+}
+
+std::uint16_t child_exit_code() { return g_child_exit; }
 
 Status load(const Program& program, std::string_view tail, std::uint16_t& psp) {
   if (tail.size() > kMaxTail) return {kInvalidFunction};

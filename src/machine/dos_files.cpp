@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "machine/dos.h"
+#include "machine/cpu_internal.h"
 #include "machine/dos_internal.h"
 #include "common/cp437.h"
 
@@ -258,6 +259,7 @@ Status open_host(const fs::path& path, int flags, std::uint8_t access, std::uint
 // ---------------------------------------------------------------- services
 
 Status create(farptr name, std::uint16_t attributes, std::uint16_t& handle) {
+  cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x3C, e)) return {e};
   if (attributes & (kVolumeLabel | kDirectory)) return {kAccessDenied};
   Resolved r;
@@ -273,6 +275,7 @@ Status create(farptr name, std::uint16_t attributes, std::uint16_t& handle) {
 }
 
 Status open(farptr name, std::uint8_t mode, std::uint16_t& handle) {
+  cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x3D, e)) return {e};
   const std::uint8_t access = mode & 7;
   if (access > 2) return {kInvalidAccessCode};
@@ -285,6 +288,7 @@ Status open(farptr name, std::uint8_t mode, std::uint16_t& handle) {
 }
 
 Status close(std::uint16_t handle) {
+  cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x3E, e)) return {e};
   if (standard_device(handle)) return {};
   if (!file_of(handle)) return {kInvalidHandle};
@@ -293,6 +297,7 @@ Status close(std::uint16_t handle) {
 }
 
 Status read(std::uint16_t handle, farptr buffer, std::uint16_t count, std::uint16_t& done) {
+  cpu::detail::safe_point();
   done = 0;
   if (std::uint16_t e = 0; detail::injected(0x3F, e)) return {e};
   if (standard_device(handle)) return {};  // no console input through handles
@@ -317,6 +322,7 @@ Status read(std::uint16_t handle, farptr buffer, std::uint16_t count, std::uint1
 }
 
 Status write(std::uint16_t handle, farptr buffer, std::uint16_t count, std::uint16_t& done) {
+  cpu::detail::safe_point();
   done = 0;
   std::uint16_t injected_error = 0;
   const bool fail = detail::injected(0x40, injected_error);
@@ -353,6 +359,7 @@ Status write(std::uint16_t handle, farptr buffer, std::uint16_t count, std::uint
 }
 
 Status remove(farptr name) {
+  cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x41, e)) return {e};
   Resolved r;
   if (Status s = resolve_existing(name, r); !s) return s;
@@ -362,6 +369,7 @@ Status remove(farptr name) {
 }
 
 Status seek(std::uint16_t handle, std::int32_t offset, std::uint8_t origin, std::uint32_t& position) {
+  cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x42, e)) return {e};
   if (origin > 2) return {kInvalidFunction};
   if (standard_device(handle)) {
@@ -378,6 +386,7 @@ Status seek(std::uint16_t handle, std::int32_t offset, std::uint8_t origin, std:
 }
 
 Status get_attributes(farptr name, std::uint16_t& attributes) {
+  cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x43, e)) return {e};
   Resolved r;
   if (Status s = resolve_existing(name, r); !s) return s;
@@ -387,6 +396,7 @@ Status get_attributes(farptr name, std::uint16_t& attributes) {
 }
 
 Status set_attributes(farptr name, std::uint16_t attributes) {
+  cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x43, e)) return {e};
   if (attributes & (kVolumeLabel | kDirectory)) return {kAccessDenied};
   Resolved r;
@@ -402,6 +412,7 @@ Status set_attributes(farptr name, std::uint16_t attributes) {
 }
 
 Status rename(farptr from, farptr to) {
+  cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x56, e)) return {e};
   Resolved src;
   if (Status s = resolve_existing(from, src); !s) return s;
@@ -418,6 +429,7 @@ Status rename(farptr from, farptr to) {
 }
 
 Status commit(std::uint16_t handle) {
+  cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x68, e)) return {e};
   if (standard_device(handle)) return {};
   OpenFile* f = file_of(handle);

@@ -16,6 +16,8 @@ void reset_console(const Config& config);
 
 // The program that owns the blocks allocated from now on (what 62h returns).
 void set_current_psp(std::uint16_t psp);
+// Frees every block the program at psp owns, as DOS does when it ends.
+void release_owned_by(std::uint16_t psp);
 
 // True, with the error to report, when an injected failure of DOS function
 // `function` is due on this call.

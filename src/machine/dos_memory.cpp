@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "machine/dos.h"
+#include "machine/cpu_internal.h"
 #include "machine/dos_internal.h"
 
 namespace machine::dos {
@@ -149,6 +150,7 @@ void split(const Mcb& m, std::uint16_t paragraphs) {
 }  // namespace
 
 Status allocate(std::uint16_t paragraphs, std::uint16_t& segment, std::uint16_t& largest) {
+  cpu::detail::safe_point();
   bool found = false;
   Mcb fit(0);
   std::uint16_t injected_error = 0;
@@ -166,6 +168,7 @@ Status allocate(std::uint16_t paragraphs, std::uint16_t& segment, std::uint16_t&
 }
 
 Status free(std::uint16_t segment) {
+  cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x49, e)) return {e};
   Mcb m(0);
   if (Status s = find_block(segment, m); !s) return s;
@@ -174,6 +177,7 @@ Status free(std::uint16_t segment) {
 }
 
 Status resize(std::uint16_t segment, std::uint16_t paragraphs, std::uint16_t& largest) {
+  cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x4A, e)) return {e};
   Mcb m(0);
   if (Status s = find_block(segment, m); !s) return s;
@@ -209,6 +213,18 @@ std::uint16_t first_mcb() { return kFirstMcb; }
 namespace detail {
 
 void set_current_psp(std::uint16_t psp) { g_psp = psp; }
+
+void release_owned_by(std::uint16_t psp) {
+  Mcb m(kFirstMcb);
+  for (;;) {
+    if (!sound(m)) return;
+    if (m.owner() == psp) m.set_owner(0);
+    bool destroyed = false;
+    Mcb n(0);
+    if (!successor(m, n, destroyed)) return;
+    m = n;
+  }
+}
 
 void reset_memory(const Config& config) {
   g_top = std::clamp<std::uint16_t>(config.memory_top, kFirstMcb + 1, kHighestTop);

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "machine/bios.h"
+#include "machine/cpu_internal.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
 #include "machine/vga.h"
@@ -39,6 +40,7 @@ void cold_start(const Config& config) {
   dos::reset(config);
   bios::reset();
   vga::reset();
+  cpu::detail::reset();
 }
 
 }  // namespace machine

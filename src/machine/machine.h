@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string_view>
+#include <vector>
 
 #include "machine/backend.h"
 #include "machine/dos.h"
@@ -64,6 +65,9 @@ inline constexpr std::size_t kMaxTail = 126;
 // not started.  Fails with kInsufficientMemory when the image does not fit
 // (nothing is taken then).
 Status load(const Program& program, std::string_view tail, std::uint16_t& psp);
+
+// The programs EXEC finds by name; the host installs them once, before any cold start.
+void install_programs(std::vector<const Program*> programs);
 
 // True unless the console has echoed text since the cold start that did not
 // end its line; the host then ends the line, as COMMAND.COM does before its prompt.

@@ -18,6 +18,7 @@
 // closer than kSameMomentNs count as one moment.  Every read that finds that
 // new retraces have begun hands the backend the screen.
 #include "machine/vga.h"
+#include "machine/cpu_internal.h"
 
 #include "machine/machine.h"
 #include "machine/memory.h"
@@ -72,6 +73,7 @@ std::uint8_t read_status() {
 }  // namespace
 
 void out(std::uint16_t port, std::uint8_t value) {
+  cpu::detail::safe_point();
   switch (port) {
     case kDacReadIndex:
       g.read_index = value;
@@ -96,6 +98,7 @@ void out(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint8_t in(std::uint16_t port) {
+  cpu::detail::safe_point();
   switch (port) {
     case kDacReadIndex:
       return g.reading ? 0x03 : 0x00;

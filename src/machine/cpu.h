@@ -1,0 +1,28 @@
+// What the CPU gives a program beyond the services: far calls into program
+// code.  A driver, the BIOS or the program itself calls a procedure through
+// a far address of the code segment it was linked at; here the program
+// places each such procedure at its address when its load image is laid
+// down, as a linker would, and a far call finds it there.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/memory.h"
+
+namespace machine::cpu {
+
+using memory::farptr;
+
+// The registers a far call hands the procedure it calls.
+struct Registers {
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+using Procedure = void (*)(const Registers&);
+
+// Places `procedure` at `address`, replacing what was placed there before.
+void place(farptr address, Procedure procedure);
+// A far call: runs the procedure placed at `address` and returns true; an
+// address where nothing was placed runs nothing and gives false.
+bool call(farptr address, const Registers& registers = {});
+
+}  // namespace machine::cpu

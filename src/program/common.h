@@ -65,13 +65,13 @@ struct TEAM {  // belongs to TEAMEDIT
   FARP flag;  // 42 x 24 pixels
 };
 static_assert(sizeof(BITMAP) == 8 && sizeof(FONT) == 20 && sizeof(FILE_ENTRY) == 8);
+static_assert(sizeof(TEAM) == 56 && offsetof(TEAM, skills) == 6 && offsetof(TEAM, name) == 12);
 struct POINT {  // a corner of TRAPEZMODEL
   uint PCTX;    // column
   uint PCTY;    // row
   uint PCTF;    // carried along, not read by TRAPEZMODEL
 };
 static_assert(sizeof(POINT) == 6);
-static_assert(sizeof(TEAM) == 56 && offsetof(TEAM, skills) == 6 && offsetof(TEAM, name) == 12);
 
 // ---------------------------------------------------------------- the data segment
 // One part per module, in link order; C0L's MEMERRMSG opens the segment.

@@ -1,4 +1,5 @@
-// BUTTON: colour-cycling frames and fades, and the button family.
+// BUTTON: colour-cycling frames and fades, the button family, and the
+// full-screen message box.
 //
 // The colour cycle: four palette indices (MOVCOL) of four phases each, a
 // 16-pixel pattern along every line; the phase at a line's first pixel is
@@ -232,6 +233,29 @@ void BLUEBUTTON(sint x1, sint y1, sint x2, sint y2, sint back1, sint back2, CHAR
   }
   OFFSETPAL = 0;
   TEXTXY(static_cast<sint>(x1 + px), static_cast<sint>(y1 + py), txt);
+}
+
+// ---------------------------------------------------------------- message box
+
+// The message, one line per carriage return, in FONT2 in a grey box 250
+// pixels wide centred on the picture of archive entry fundal; the frame is
+// presented with the picture's palette and, when asked, a key is waited
+// for and thrown away.
+void MESSAGEBOX(sint fundal, CHARFP txt, sint wait) {
+  LOADSCREEN(fundal);
+  BUILDGRAYMAP(PALETTE, FP(GRAYMAP), 32, 47, 0, 255);
+  int lines = 1;
+  const uchar* seg = SEGPTR(FPSEG(txt));
+  for (uint o = FPOFF(txt); seg[o] != 0; o = static_cast<uint>(o + 1))
+    if (seg[o] == '\r') ++lines;
+  SETFONT(FONT2);
+  const int boxh = lines * CRTF.y + 40;
+  const int top = (200 - boxh) / 2;
+  GRAYBUTTON(35, static_cast<sint>(top), 285, static_cast<sint>((boxh + 200) / 2), 0);
+  OFFSETPAL = 151;
+  TEXTXY(50, static_cast<sint>(top + 15), txt);
+  FAST_TRANSFER();
+  if (wait) GETKEY1();
 }
 
 }  // namespace prog

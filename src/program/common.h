@@ -66,6 +66,12 @@ struct TEAM {  // belongs to TEAMEDIT
 };
 static_assert(sizeof(BITMAP) == 8 && sizeof(FONT) == 20 && sizeof(FILE_ENTRY) == 8);
 static_assert(sizeof(TEAM) == 56 && offsetof(TEAM, skills) == 6 && offsetof(TEAM, name) == 12);
+struct POINT {  // a corner of TRAPEZMODEL
+  uint PCTX;    // column
+  uint PCTY;    // row
+  uint PCTF;    // carried along, not read by TRAPEZMODEL
+};
+static_assert(sizeof(POINT) == 6);
 
 // ---------------------------------------------------------------- the data segment
 // One part per module, in link order; C0L's MEMERRMSG opens the segment.
@@ -340,6 +346,14 @@ void RECTANGLE(uint X1, uint Y1, uint DX2, uint DY2, uchar COL);
 void LINEVERT(uint X, uint Y1, uint Y2);
 void LINEHORIZ(uint X1, uint X2, uint Y);
 
+void GETLETTER(uint NR, BITMAP* WHER);
+void MESSAGEBOX1(CHARFP STRIN);
+void TRAPEZMODEL();
+void GENMAP(uint NS, uint ND, FARP MAP);
+void FILL(FARP S, FARP D, FARP MAP, uint ND);
+void SWAPPAL(FARP PAL, uint C1, uint C2);
+sint KBHIT();
+
 // ---------------------------------------------------------------- BUTTON
 void LVERTMOV(sint x, sint y1, sint y2);
 void LHORIZMOV(sint x1, sint x2, sint y);
@@ -353,6 +367,8 @@ void SHADOWBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint down);
 void TEXTBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt);
 void MENUBUTTON(sint x1, sint y1, sint x2, sint y2, sint txtshift, sint down, CHARFP txt);
 void BLUEBUTTON(sint x1, sint y1, sint x2, sint y2, sint back1, sint back2, CHARFP txt);
+
+void MESSAGEBOX(sint fundal, CHARFP txt, sint wait);
 
 // ---------------------------------------------------------------- TEXT
 FARP INITFONT(sint file, sint ev2, sint ev1, sint nrc, sint x, sint y, FARP tabxlat);

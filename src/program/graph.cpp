@@ -1,4 +1,6 @@
-// GRAPH: frame buffer, palette and presentation, blitters, lines and fills.
+// GRAPH: frame buffer, palette and presentation, blitters, lines and fills,
+// and the module's further effects: the BIOS font and its message box, the
+// pattern-filled trapezoid, row resampling and palette entry swaps.
 //
 // Everything here draws into a 65536-byte frame buffer (BUFECRAN, or display
 // memory at A000h for CLEAR and PIXEL) laid out as 320 x 200 bytes, pixel
@@ -23,6 +25,8 @@ namespace {
 
 constexpr uint ROWBYTES = machine::vga::kWidth;
 constexpr ulong SEGBYTES = 0x10000;
+
+constexpr uint ROMCHARS = 128;  // the ROM font has shapes for codes 0..127 only
 
 constexpr uint DAC_WRITE_INDEX = machine::vga::kDacWriteIndex;
 constexpr uint DAC_DATA = machine::vga::kDacData;
@@ -316,5 +320,159 @@ void LINEHORIZ(uint X1, uint X2, uint Y) {
   const uint left = d < 0 ? X2 : X1;  // the same bytes, filled from their left end
   FILLWRAP(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(left, Y)), n, COLOR);
 }
+
+// ---------------------------------------------------------------- effects
+
+// Character NR of the BIOS ROM font as an 8 x 8 image: TEXTCOLOR for ink,
+// 0 elsewhere.  The ROM holds no shapes beyond code 127; what lies behind
+// its table is not a character, so such a code comes out blank.
+void GETLETTER(uint NR, BITMAP* WHER) {
+  WHER->x = 8;
+  WHER->y = 8;
+  uchar* dst = SEGPTR(FPSEG(WHER->px));
+  uint o = FPOFF(WHER->px);
+  const uchar* rom = SEGPTR(FPSEG(machine::bios::kRomFont));
+  const uchar ink = TEXTCOLOR;
+  for (uint r = 0; r < 8; ++r) {
+    const uchar b = NR < ROMCHARS ? rom[static_cast<uint>(FPOFF(machine::bios::kRomFont) + 8 * NR + r)] : 0;
+    for (uint c = 0; c < 8; ++c, o = static_cast<uint>(o + 1)) dst[o] = (b & (0x80u >> c)) ? ink : 0;
+  }
+}
+
+// A box of colour 2 around one of colour 10, straight onto the display, and
+// the text in the ROM font from (60, 60): characters from the blank to "z"
+// are drawn 8 columns apart, any other byte starts a line 10 rows further
+// down.  Nothing wraps at the box's edge.  The shapes go through the first
+// 64 bytes of WHERE.  Returns at once.
+void MESSAGEBOX1(CHARFP STRIN) {
+  TEXTCOLOR = 16;
+  const FARP saved = BUFECRAN;
+  BUFECRAN = FARPTR(machine::vga::kDisplaySegment, 0);
+  VBL();
+  RECTANGLE(50, 30, 220, 140, 2);
+  RECTANGLE(55, 35, 210, 130, 10);
+  BMP = BITMAP{8, 8, WHERE};
+  uint x = 60, y = 60;
+  const uchar* seg = SEGPTR(FPSEG(STRIN));
+  for (uint o = FPOFF(STRIN); seg[o] != 0; o = static_cast<uint>(o + 1)) {
+    const uchar c = seg[o];
+    if (c >= ' ' && c <= 'z') {
+      GETLETTER(c, &BMP);
+      SPUT(x, y, &BMP);
+      x = static_cast<uint>(x + 8);
+    } else {
+      x = 60;
+      y = static_cast<uint>(y + 10);
+    }
+  }
+  BUFECRAN = saved;
+}
+
+// The trapezoid of the four corners at PTCRT (top left, top right, bottom
+// right, bottom left; the top row is corner 0's, the bottom row corner 3's),
+// filled on the display with the 8 x 8 pattern at MDLCRT anchored at corner
+// 0.  Each side moves by a whole part and a remainder per row, the
+// remainder carried in an error term so that the row loop divides nothing.
+// An upside-down trapezoid draws nothing, and so does a row whose sides
+// have met or crossed.
+void TRAPEZMODEL() {
+  const POINT* pt = reinterpret_cast<const POINT*>(HOSTPTR(PTCRT));
+  uchar pat[64];
+  {
+    const uchar* seg = SEGPTR(FPSEG(MDLCRT));
+    for (uint i = 0; i < 64; ++i) pat[i] = seg[static_cast<uint>(FPOFF(MDLCRT) + i)];
+  }
+  const uint X1 = pt[0].PCTX, X2 = pt[1].PCTX, Y = pt[0].PCTY;
+  const sint DY = static_cast<sint>(pt[3].PCTY - Y);
+  if (DY < 0) return;
+  const slong rows = slong{DY} + 1;
+
+  const sint d1 = static_cast<sint>(pt[3].PCTX - pt[0].PCTX);
+  const slong P1 = d1 > 0 ? 1 : -1;
+  const slong DX1 = (d1 < 0 ? -slong{d1} : slong{d1}) + 1;
+  const sint d2 = static_cast<sint>(pt[2].PCTX - pt[1].PCTX);
+  const slong P2 = d2 > 0 ? 1 : -1;
+  const slong DX2 = (d2 < 0 ? -slong{d2} : slong{d2}) + 1;
+  const slong C1 = DX1 / rows, R1 = DX1 % rows;
+  const slong C2 = DX2 / rows, R2 = DX2 % rows;
+  slong F1 = -slong{DY}, F2 = -slong{DY};
+
+  uchar* screen = SEGPTR(machine::vga::kDisplaySegment);
+  slong L = X1, R = X2;
+  for (slong r = 0; r < rows; ++r) {
+    const uint row = PIXOFS(0, static_cast<uint>(Y + r));
+    const uchar* prow = pat + 8 * (r & 7);
+    for (slong x = L; x < R; ++x)
+      screen[static_cast<uint>(row + x)] = prow[static_cast<uint>(x - X1) & 7];
+    L += P1 * C1;
+    R += P2 * C2;
+    F1 += R1;
+    F2 += R2;
+    if (F1 >= 0) {
+      L += P1;
+      F1 -= DY;
+    }
+    if (F2 >= 0) {
+      R += P2;
+      F2 -= DY;
+    }
+  }
+}
+
+// The step table that spreads NS source pixels over ND destination pixels:
+// each step NS div ND or one more, the longer ones at the end of each run,
+// all of them adding up to NS.
+void GENMAP(uint NS, uint ND, FARP MAP) {
+  if (ND == 0) return;
+  const uint q = NS / ND, r = NS % ND;
+  slong e = -slong{ND};
+  uchar* seg = SEGPTR(FPSEG(MAP));
+  uint o = FPOFF(MAP);
+  for (uint i = 0; i < ND; ++i, o = static_cast<uint>(o + 1)) {
+    uchar step = static_cast<uchar>(q);
+    e += r;
+    if (e >= 0) {
+      ++step;
+      e -= ND;
+    }
+    seg[o] = step;
+  }
+}
+
+// ND destination pixels, each the source pixel that the steps before it
+// lead to.  A count of 0 writes nothing.
+void FILL(FARP S, FARP D, FARP MAP, uint ND) {
+  const uchar* src = SEGPTR(FPSEG(S));
+  uchar* dst = SEGPTR(FPSEG(D));
+  const uchar* map = SEGPTR(FPSEG(MAP));
+  uint p = FPOFF(S), d = FPOFF(D), m = FPOFF(MAP);
+  for (uint i = 0; i < ND; ++i) {
+    dst[d] = src[p];
+    p = static_cast<uint>(p + map[m]);
+    d = static_cast<uint>(d + 1);
+    m = static_cast<uint>(m + 1);
+  }
+}
+
+// Exchanges two entries of a palette in memory; the DAC sees it with the
+// next upload.  An entry number beyond the 256 of a palette changes nothing:
+// it would name bytes that are not the palette's.
+void SWAPPAL(FARP PAL, uint C1, uint C2) {
+  if (C1 >= 256 || C2 >= 256) return;
+  uchar* seg = SEGPTR(FPSEG(PAL));
+  const uint a = static_cast<uint>(FPOFF(PAL) + 3 * C1), b = static_cast<uint>(FPOFF(PAL) + 3 * C2);
+  uchar ea[3], eb[3];
+  for (uint i = 0; i < 3; ++i) {
+    ea[i] = seg[static_cast<uint>(a + i)];
+    eb[i] = seg[static_cast<uint>(b + i)];
+  }
+  for (uint i = 0; i < 3; ++i) {
+    seg[static_cast<uint>(b + i)] = ea[i];
+    seg[static_cast<uint>(a + i)] = eb[i];
+  }
+}
+
+// 255 when a key is waiting, 0 when not; nothing is read.
+sint KBHIT() { return KBHIT1(); }
 
 }  // namespace prog

@@ -16,7 +16,7 @@ const machine::Program& teamedit() {
       .name = "TEAMEDIT.EXE",
       .stack_bytes = prog::STACKSIZE,
       .stack_fill = 0x09,
-      .data_bytes = sizeof(prog::DGROUP),
+      .data_bytes = prog::IMAGEBYTES,
       .load_image = load_image,
       .start = prog::START,
       .shutdown = prog::EXIT,

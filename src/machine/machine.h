@@ -30,8 +30,8 @@ struct Config {
 void cold_start(const Config& config);
 
 // A program the machine has built in, described as its EXE header would:
-// the load image is the stack (stack_bytes of stack_fill) and then the data
-// segment (data_bytes, laid down by load_image at the segment given).
+// the load image is the stack (stack_bytes of stack_fill) and then its data
+// and code (data_bytes, laid down by load_image at the segment given).
 struct Program {
   std::string_view name;         // its file name, as EXEC finds it ("TEAMEDIT.EXE")
   std::uint16_t stack_bytes;

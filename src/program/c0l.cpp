@@ -17,6 +17,7 @@ static std::map<std::pair<uint, std::string>, uint> literal_offsets;
   // 1. The stack is TARLA with SP at ENDSTACK, where the loader put it; DS
   //    is the DGROUP that follows it.
   DSREG = DSOF(FPSEG(GETPSP()));
+  CSREG = CSOF(DSREG);
   // 2. No Ctrl-Break checks.
   machine::dos::set_break_check(false);
   // 3. Keep only the load image (and one paragraph more); the rest of
@@ -37,8 +38,26 @@ static std::map<std::pair<uint, std::string>, uint> literal_offsets;
   EXIT();
 }
 
+// Every procedure of the program that is called through a far pointer, in
+// the order of its places in the code segment.
+static const FARPROC FARPROCS[] = {
+    nullptr,  // place 0: no procedure has the address CS:0000
+};
+static_assert(sizeof FARPROCS / sizeof FARPROCS[0] <= CODEPLACES);
+
+FARP FARADDR(FARPROC p) {
+  for (uint i = 1; i < sizeof FARPROCS / sizeof FARPROCS[0]; i++)
+    if (FARPROCS[i] == p) return FARPTR(CSREG, i * CODEPLACE);
+  return 0;
+}
+
 void LOADIMAGE(uint ds) {
   DSREG = ds;
+  CSREG = CSOF(ds);
+  // The code segment: each place a far return, its procedure placed there.
+  MEMSET(FARPTR(CSREG, 0), (sint)CODEBYTES, (char)0xCB);
+  for (uint i = 1; i < sizeof FARPROCS / sizeof FARPROCS[0]; i++)
+    machine::cpu::place(FARPTR(CSREG, i * CODEPLACE), FARPROCS[i]);
   for (auto it = literal_offsets.begin(); it != literal_offsets.end();) {
     it = it->first.first == ds ? literal_offsets.erase(it) : std::next(it);
   }

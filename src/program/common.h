@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/cpu.h"
 #include "machine/memory.h"
 
 namespace prog {
@@ -151,19 +152,41 @@ struct DGROUP {
 };
 
 // The load image, as DOS lays it out behind the PSP: the 1 KB stack TARLA,
-// then DGROUP.
+// then DGROUP, then the code segment.  The code segment holds the
+// procedures that are called through a far pointer (an interrupt handler,
+// the mouse handler, the mouse event slots), each at its place of
+// CODEPLACE bytes, in the order of the program's table of them.
 inline constexpr uint STACKSIZE = 1024;
 inline constexpr uint PSPPARAS = 0x10;
-inline constexpr uint IMAGEPARAS = (STACKSIZE + 15) / 16 + (sizeof(DGROUP) + 15) / 16;
+inline constexpr uint DGROUPPARAS = (sizeof(DGROUP) + 15) / 16;
+inline constexpr uint CODEPLACE = 16;
+inline constexpr uint CODEPLACES = 64;
+inline constexpr uint CODEBYTES = CODEPLACE * CODEPLACES;
+// The bytes behind the stack: data and code.
+inline constexpr ulong IMAGEBYTES = DGROUPPARAS * 16 + CODEBYTES;
 
-// The data segment register.  DOS loads a program wherever its memory is
-// free; START points DS at the DGROUP of its own load image, and EXEC keeps
-// it across a child program, so two programs never share their globals.
+// The segment registers.  DOS loads a program wherever its memory is free;
+// START points DS at the DGROUP of its own load image and CS at its code,
+// and EXEC keeps both across a child program, so two programs never share
+// their globals.
 inline uint DSREG;
+inline uint CSREG;
 // The data segment of the program whose PSP is at psp.
 inline uint DSOF(uint psp) { return psp + PSPPARAS + STACKSIZE / 16; }
+// The code segment of the program whose data segment is ds.
+inline uint CSOF(uint ds) { return ds + DGROUPPARAS; }
 // The first paragraph after the load image of the program running now.
-inline uint ENDSWAP() { return DSREG + (uint)((sizeof(DGROUP) + 15) / 16); }
+inline uint ENDSWAP() { return CSREG + CODEBYTES / 16; }
+
+// A procedure called through a far pointer: its arguments come in the
+// registers, the first in ax, then bx, cx and dx.
+typedef machine::cpu::Registers REGS;
+typedef machine::cpu::Procedure FARPROC;
+// The far address of such a procedure in the code of the program running
+// now; 0 for one that is not in the program's table (FARPROCS in c0l).
+FARP FARADDR(FARPROC p);
+// A far call to the procedure at p; nothing happens when none is there.
+inline void FARCALL(FARP p, const REGS& r) { machine::cpu::call(p, r); }
 
 #define DG (*reinterpret_cast<::prog::DGROUP*>(::machine::memory::segment(::prog::DSREG)))
 

@@ -339,6 +339,11 @@ CHARFP LTOA(CHARFP s, slong n, sint radix);
 void RANDOMIZE();
 slong RANDOM(sint limit);
 
+FARP GETINT(char i);
+void SETINT(char i, FARP func);
+sint SWAPDOWN(FARP begin, FARP end, CHARFP file);
+sint SWAPUP(FARP begin, CHARFP file);
+
 void WRITESTRING(CHARFP s);
 void WRITELONG(slong i);
 sint GETCH();

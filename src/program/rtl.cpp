@@ -1,5 +1,6 @@
 // RTL: the run-time library over DOS: memory blocks and far pointers,
-// files, memory/strings/numbers, console and keyboard.
+// files, memory/strings/numbers, console and keyboard, interrupt vectors,
+// child programs and memory saved to a file.
 //
 // Every procedure carries out one DOS service (or a few) and reports
 // failure by its result alone: 0 for handles, counts and yes/no answers,
@@ -314,5 +315,27 @@ sint GETCH() {
   WRITELONG(line);
   ABORT();
 }
+
+// ---------------------------------------------------------------- interrupt vectors
+
+FARP GETINT(char i) { return dos::get_vector((uchar)i); }
+
+void SETINT(char i, FARP func) { dos::set_vector((uchar)i, func); }
+
+// ---------------------------------------------------------------- memory to a file and back
+
+// The stretch [begin, end) in one write; its count is 16 bits, so it holds
+// at most 65535 bytes.  Only the creation is checked.
+sint SWAPDOWN(FARP begin, FARP end, CHARFP file) {
+  begin = NORMALIZE(begin);
+  uint count = (uint)(PHISICAL(end) - PHISICAL(begin));
+  sint h = CREATE(file);
+  if (h == 0) return 0;
+  FPUT(h, begin, (sint)count);
+  CLOSEFILE(h);
+  return h;
+}
+
+sint SWAPUP(FARP begin, CHARFP file) { return LOADFILE(file, begin); }
 
 }  // namespace prog

@@ -22,13 +22,15 @@ constexpr std::uint64_t kTickNs = 54'925'495;  // a little over a day / 1573040 
 
 std::vector<cpu::Registers> g_calls;
 int g_depth = 0, g_deepest = 0;
+ProbeBackend* g_probe = nullptr;
 
 void record(const cpu::Registers& r) { g_calls.push_back(r); }
-// A timer handler that itself calls a service, as real ones do.
+// A timer handler that takes longer than a tick and calls a service, as slow ones do.
 void busy_handler(const cpu::Registers&) {
   ++g_depth;
   g_deepest = std::max(g_deepest, g_depth);
   g_calls.push_back({});
+  g_probe->now += kTickNs;
   machine::bios::tick_count();
   --g_depth;
 }
@@ -39,6 +41,7 @@ class Cpu : public ColdMachine {
     ColdMachine::SetUp();
     g_calls.clear();
     g_depth = g_deepest = 0;
+    g_probe = probe_;
   }
 };
 
@@ -99,6 +102,8 @@ TEST_F(Cpu, AHandlerIsNeverEnteredAgainFromItsOwnServiceCalls) {
   machine::bios::tick_count();
   EXPECT_EQ(g_calls.size(), 2u);
   EXPECT_EQ(g_deepest, 1);
+  machine::bios::tick_count();  // the ticks that passed inside come now
+  EXPECT_EQ(g_calls.size(), 4u);
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ void place(farptr address, Procedure procedure) { g_procedures[memory::linear(ad
 bool call(farptr address, const Registers& registers) {
   const auto it = g_procedures.find(memory::linear(address));
   if (it == g_procedures.end() || !it->second) return false;
-  it->second(registers);
+  Registers r = registers;
+  r.cs = memory::seg_of(address);
+  it->second(r);
   return true;
 }
 

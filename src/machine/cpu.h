@@ -13,9 +13,12 @@ namespace machine::cpu {
 
 using memory::farptr;
 
-// The registers a far call hands the procedure it calls.
+// The registers a far call hands the procedure it calls; cs is the segment
+// of the address called, so that a procedure called from outside its
+// program (by a driver) can find its program's data.
 struct Registers {
   std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  std::uint16_t cs = 0;
 };
 using Procedure = void (*)(const Registers&);
 

@@ -74,6 +74,8 @@ TEST_F(Cpu, AFarCallFindsWhatWasPlacedAtTheSameByteAndNothingElse) {
   ASSERT_EQ(g_calls.size(), 2u);
   EXPECT_EQ(g_calls[0].ax, 1);
   EXPECT_EQ(g_calls[0].dx, 4);
+  EXPECT_EQ(g_calls[0].cs, 0x2000);
+  EXPECT_EQ(g_calls[1].cs, 0x2001);
   machine::cold_start({.root = ".", .echo = nullptr});
   EXPECT_FALSE(cpu::call(kHandler));  // a cold start forgets every program
 }

@@ -82,7 +82,10 @@ std::string write_atomically(const std::filesystem::path& target, const Bytes& d
     fd = ops.openat(dirfd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return target.string() + ": cannot create a temporary file beside it: " + system_error(errno);
+  if (fd < 0) {
+    return target.string() + ": cannot create a temporary file beside it: " + system_error(errno) +
+           " (the file is unchanged)";
+  }
 
   auto fail = [&](const std::string& what, int e) {
     if (fd >= 0) ops.close(fd);

@@ -132,10 +132,10 @@ std::vector<Finding> check_team(const Team& team, int index) {
   }
   const int builtin = common::skill_total(common::kBuiltInTeams[index].skills);
   if (total(team) != builtin) {
-    std::string m = "the ratings add up to " + std::to_string(total(team)) + ", the built-in team's to " +
-                    std::to_string(builtin) + " (the editor never changes a team's total)";
-    if (!ratings_valid) m = "with the ratings as they stand, " + m;
-    found.push_back({number, "total", m});
+    found.push_back({number, "total",
+                     std::string(ratings_valid ? "the ratings" : "the ratings as they stand") + " add up to " +
+                         std::to_string(total(team)) + ", the built-in team's to " + std::to_string(builtin) +
+                         " (the editor never changes a team's total)"});
   }
   return found;
 }

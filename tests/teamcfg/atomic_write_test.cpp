@@ -42,6 +42,38 @@ TEST_F(AtomicWrite, ReplacesTheFileAndLeavesNothingElse) {
   EXPECT_EQ(st.st_mode & 07777, 0640u) << "the old file's permissions carry over";
 }
 
+// The data reach the disk before the new file takes the name, and the
+// folder after it.
+TEST_F(AtomicWrite, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {
+  std::vector<std::string> calls;
+  int file_fd = -1;
+  FileOps ops = system_file_ops();
+  ops.openat = [&](int dirfd, const char* name, int flags, mode_t mode) {
+    calls.push_back("create");
+    EXPECT_EQ(flags & (O_CREAT | O_EXCL | O_NOFOLLOW), O_CREAT | O_EXCL | O_NOFOLLOW);
+    return file_fd = ::openat(dirfd, name, flags, mode);
+  };
+  ops.write = [&](int fd, const void* p, std::size_t n) {
+    calls.push_back("write");
+    return ::write(fd, p, n);
+  };
+  ops.fsync = [&](int fd) {
+    calls.push_back(fd == file_fd ? "fsync file" : "fsync folder");
+    return ::fsync(fd);
+  };
+  ops.close = [&](int fd) {
+    calls.push_back("close");
+    return ::close(fd);
+  };
+  ops.rename = [&](int dirfd, const char* from, const char* to, bool replace) {
+    calls.push_back("rename");
+    EXPECT_EQ(read_bytes(dir_ / from), new_);
+    return system_file_ops().rename(dirfd, from, to, replace);
+  };
+  EXPECT_EQ(write_atomically(target_, new_, true, ops), "");
+  EXPECT_EQ(calls, (std::vector<std::string>{"create", "write", "fsync file", "close", "rename", "fsync folder"}));
+}
+
 TEST_F(AtomicWrite, AnyFailingStepLeavesTheOldFile) {
   const struct {
     const char* step;

@@ -82,6 +82,26 @@ TEST(RoundTrip, ThroughTheCommandLine) {
   }
 }
 
+// Names from a damaged file still make a well-formed CSV, so that import
+// can name the team whose name is wrong.
+TEST(Export, QuotesCellsAsRfc4180Says) {
+  Table t = built_in_table();
+  ASSERT_TRUE(set_name(t[0], "a,b"));
+  ASSERT_TRUE(set_name(t[1], "say \"hi\""));
+  ASSERT_TRUE(set_name(t[2], " x "));
+  ASSERT_TRUE(set_name(t[3], "two\r\nlines"));
+  const std::string csv = export_csv(t, false);
+  EXPECT_NE(csv.find("\r\n1,\"a,b\",4,4,2,2,3,3\r\n"
+                     "2,\"say \"\"hi\"\"\",3,3,3,3,3,3\r\n"
+                     "3,\" x \",5,4,3,1,3,2\r\n"
+                     "4,\"two\r\nlines\",2,4,4,3,3,2\r\n"),
+            std::string::npos)
+      << csv;
+  const ImportResult r = import_csv(csv);
+  EXPECT_EQ(r.line, 2);
+  EXPECT_EQ(r.error, "team 1, name: the editor's name font cannot show \",\" (2Ch)");
+}
+
 TEST(Import, TakesWhatSpreadsheetsWrite) {
   // A byte order mark, LF line ends, quoted cells, the German header in another order.
   const std::string csv = std::string("\xEF\xBB\xBF") + "\"Name\",Nr,Geschwindigkeit,St\u00e4rke,Dribblest\u00e4rke,"

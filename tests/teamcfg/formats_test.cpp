@@ -205,6 +205,35 @@ TEST(Import, RefusesAtTheFirstProblemWithItsLineAndField) {
   }
 }
 
+// The JSON reader is our own: its escapes and its refusals.
+TEST(Import, ReadsJsonAsRfc8259Says) {
+  // Escapes stand for the characters they name, a surrogate pair for one.
+  ImportResult r = import_json(json_with("\"England\"", "\"\\u00d6ster\\\\reich\""));
+  ASSERT_TRUE(r.table) << r.error;
+  EXPECT_EQ(name_text((*r.table)[0]), "\x99ster\\reich");
+  r = import_json(json_with("\"England\"", "\"Eng\\ud83d\\ude00\""));
+  EXPECT_EQ(r.error, "team 1, name: \"\U0001F600\" (U+1F600) is not in code page 437");
+  const struct {
+    std::string text;
+    int line;
+    const char* message;
+  } bad[] = {
+      {json_with("\"England\"", "\"Eng\tland\""), 2, "a control character in a string"},
+      {json_with("\"England\"", "\"Eng\\ud83dland\""), 2, "a lone surrogate"},
+      {json_with("\"England\"", "\"Eng\\xland\""), 2, "unknown escape \\x"},
+      {export_json(built_in_table()) + "]", 19, "text after the end of the JSON value"},
+      {std::string(100, '[') + std::string(100, ']'), 1, "nested deeper than 64"},
+      {"", 1, "unexpected end of the JSON text"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.message);
+    r = import_json(c.text);
+    EXPECT_FALSE(r.table);
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+  }
+}
+
 TEST(Import, WritesNothingOnAProblem) {
   TempDir dir;
   const Bytes old = editor_files().at("umlauts");

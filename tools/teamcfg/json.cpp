@@ -88,7 +88,7 @@ class Parser {
       std::optional<std::string> key = string();
       if (!key) return std::nullopt;
       for (const auto& m : v.members) {
-        if (m.first == *key) {
+        if (m.key == *key) {
           line_ = key_line;
           return fail("the key \"" + *key + "\" appears twice");
         }
@@ -99,7 +99,7 @@ class Parser {
       skip_space();
       std::optional<Value> item = value(depth + 1);
       if (!item) return std::nullopt;
-      v.members.emplace_back(std::move(*key), std::move(*item));
+      v.members.push_back({std::move(*key), std::move(*item)});
       skip_space();
       if (pos_ < s_.size() && s_[pos_] == ',') {
         ++pos_;

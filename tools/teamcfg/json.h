@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace teamcfg::json {
+
+struct Member;
 
 struct Value {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
@@ -17,7 +18,12 @@ struct Value {
   std::string text;  // a number as written; a string's value in UTF-8
   bool boolean = false;
   std::vector<Value> items;                           // kArray
-  std::vector<std::pair<std::string, Value>> members;  // kObject, in the order written
+  std::vector<Member> members;  // kObject, in the order written
+};
+
+struct Member {
+  std::string key;
+  Value value;
 };
 
 struct Error {

@@ -3,37 +3,21 @@
 #include <cstring>
 
 #include "common/archive_layout.h"
+#include "common/teams.h"
 #include "program/common.h"
 
 #include "machine/bios.h"
 
 namespace prog {
 
-// The built-in teams: name, ratings, and the four bytes nothing reads.
-struct TEAMDEFAULT {
-  const char* name;
-  const char* skills;
-  sint x, y;
-  schar second, shirt;
-};
-static const TEAMDEFAULT TEAMDEFAULTS[16] = {
-    {"England", "442233", 8, 38, 2, 0},         {"Portugal", "333333", 60, 38, 13, 0},
-    {"Schweiz", "543132", 112, 38, 0, 1},       {"D\x84nemark", "244332", 164, 38, 4, 1},
-    {"Deutschland", "433152", 217, 38, 10, 5},  {"Spanien", "433422", 271, 38, 7, 5},
-    {"Schottland", "422442", 8, 67, 12, 5},     {"Russland", "431235", 60, 67, 1, 3},
-    {"Kroatien", "134334", 112, 67, 15, 3},     {"Bulgarien", "245331", 164, 67, 9, 2},
-    {"Frankreich", "314532", 217, 67, 5, 6},    {"Holland", "233244", 271, 67, 6, 6},
-    {"Tschechien", "434232", 8, 97, 14, 4},     {"T\x81rkei", "453213", 60, 97, 8, 6},
-    {"Rum\x84nien", "324441", 217, 97, 3, 0},   {"Italien", "242424", 271, 97, 11, 0},
-};
+// The built-in teams and the skill labels, shared with the host tools.
+static const common::TeamDefault* const TEAMDEFAULTS = common::kBuiltInTeams;
 static const schar GRID[3][6] = {
     {0, 1, 2, 3, 4, 5},
     {6, 7, 8, 9, 10, 11},
     {12, 13, -1, -1, 14, 15},
 };
-static const char* const SKILLNAMES[6] = {
-    "Geschwindigkeit", "St\x84rke", "Dribblest\x84rke", "Zweikampfst\x84rke", "Schu\xE1st\x84rke", "Kopfballst\x84rke",
-};
+static const char* const* const SKILLNAMES = common::kSkillLabels;
 
 void TEAMEDIT_IMAGE() {
   sint i, j;

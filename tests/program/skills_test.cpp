@@ -80,7 +80,7 @@ TEST_F(Skills, EveryStepOnTheBuiltInTableKeepsTheTotalAndTheRange) {
 TEST_F(Skills, ForeignRatingsAreHandledSafely) {
   const char* foreign[] = {
       "000000", "\x7f\x7f\x7f\x7f\x7f\x7f", "\x80\x80\x80\x80\x80\x80", "\xff\x01\x30\x37\x39\x00",
-      "011111", "666667", "190000", "9\x7f\x80" "012",
+      "011111", "666667", "190000", ("9\x7f\x80" "012"),
   };
   for (const char* six : foreign) {
     for (int sk = 0; sk < 6; ++sk) {

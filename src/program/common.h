@@ -4,7 +4,7 @@
 // A few historic names say less than they do:
 //   DOWNLOADFONT   frees a font that INITFONT loaded (its record, glyphs, pixels)
 //   LOADTEAMS      loads the flags of the teams (DOWNLOADTEAMS frees them)
-//   PHISICAL       the linear (20-bit) address of a far pointer
+//   PHISICAL       the linear address of a far pointer, segment * 16 + offset
 //   BUFECRAN       the frame buffer every drawing procedure draws into
 //   GESCHWIND      the six skill labels, named after the first ("Geschwindigkeit")
 //   TEAMS1         the grid of flags: team numbers by row and column, -1 for a hole

@@ -22,8 +22,9 @@ namespace {
 
 constexpr int ROWBYTES = machine::vga::kWidth;
 
-// Offset of pixel (x, y) from the start of the frame buffer, modulo 64 KiB.
-inline uint PIXOFS(int x, int y) { return static_cast<uint>(FPOFF(BUFECRAN) + y * ROWBYTES + x); }
+// Offset of pixel (x, y) in BUFECRAN's segment: the frame buffer's own
+// offset plus the pixel's place in the frame, modulo 64 KiB.
+inline uint BUFECRANOFS(int x, int y) { return static_cast<uint>(FPOFF(BUFECRAN) + y * ROWBYTES + x); }
 
 // One line of the colour cycle over the pixels at offsets o, o + step, ...
 void CYCLE(uint o, uint step, int n) {
@@ -55,12 +56,12 @@ void BUTTON_IMAGE() {
 
 void LVERTMOV(sint x, sint y1, sint y2) {
   if (y2 < y1) return;
-  CYCLE(PIXOFS(x, y1), static_cast<uint>(ROWBYTES), y2 - y1 + 1);
+  CYCLE(BUFECRANOFS(x, y1), static_cast<uint>(ROWBYTES), y2 - y1 + 1);
 }
 
 void LHORIZMOV(sint x1, sint x2, sint y) {
   if (x2 < x1) return;
-  CYCLE(PIXOFS(x1, y), 1, x2 - x1 + 1);
+  CYCLE(BUFECRANOFS(x1, y), 1, x2 - x1 + 1);
 }
 
 // The outline in the cycle: the left and bottom sides with the phase
@@ -130,7 +131,7 @@ void GRAYRECT(sint x1, sint y1, sint x2, sint y2) {
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
   const int w = x2 - x1;
   for (int y = y1; y < y2; ++y) {
-    uint o = PIXOFS(x1, y);
+    uint o = BUFECRANOFS(x1, y);
     if (o + w <= 0x10000) {
       uchar* d = fb + o;
       for (int i = 0; i < w; ++i) d[i] = tab[d[i]];

@@ -14,8 +14,8 @@ namespace prog {
 static std::map<std::pair<uint, std::string>, uint> literal_offsets;
 
 [[noreturn]] void START() {
-  // 1. The stack is TARLA with SP at ENDSTACK, where the loader put it; DS
-  //    is the DGROUP that follows it.
+  // 1. The stack is the STACKSIZE bytes of the load image in front of
+  //    DGROUP, where the loader put it; DS is the DGROUP that follows it.
   DSREG = DSOF(FPSEG(GETPSP()));
   CSREG = CSOF(DSREG);
   // 2. No Ctrl-Break checks.

@@ -1,6 +1,14 @@
 // The program's common header: the short type names, the shared records,
 // the data segment and every procedure the modules offer each other.
 //
+// A few historic names say less than they do:
+//   DOWNLOADFONT   frees a font that INITFONT loaded (its record, glyphs, pixels)
+//   LOADTEAMS      loads the flags of the teams (DOWNLOADTEAMS frees them)
+//   PHISICAL       the linear address of a far pointer, segment * 16 + offset
+//   BUFECRAN       the frame buffer every drawing procedure draws into
+//   GESCHWIND      the six skill labels, named after the first ("Geschwindigkeit")
+//   TEAMS1         the grid of flags: team numbers by row and column, -1 for a hole
+//
 // The program is a DOS program.  All of its global data lives in its data
 // segment inside the machine's address space (struct DGROUP below), laid
 // down from the load image before START runs; far pointers (FARP) address
@@ -35,10 +43,10 @@ inline uchar* HOSTPTR(FARP p) { return machine::memory::host(p); }
 inline uchar* SEGPTR(uint seg) { return machine::memory::segment(seg); }
 
 // ---------------------------------------------------------------- shared records
-struct BITMAP {  // BMPX, BMPY, BMPPX inside the graphics module
-  sint x;
-  sint y;
-  FARP px;
+struct BITMAP {
+  sint x;   // width
+  sint y;   // height
+  FARP px;  // the pixels, row after row
 };
 struct RGB {
   uchar r, g, b;
@@ -73,6 +81,19 @@ struct POINT {  // a corner of TRAPEZMODEL
   uint PCTF;    // carried along, not read by TRAPEZMODEL
 };
 static_assert(sizeof(POINT) == 6);
+
+// ---------------------------------------------------------------- key codes
+// What GETKEY1 and GETASCKEY return: the character of a key that gives one,
+// the negated scan code of a key that does not.
+inline constexpr sint KEY_BACKSPACE = 8;
+inline constexpr sint KEY_ENTER = 13;
+inline constexpr sint KEY_ESC = 27;
+inline constexpr sint KEY_F2 = -60;
+inline constexpr sint KEY_UP = -72;
+inline constexpr sint KEY_LEFT = -75;
+inline constexpr sint KEY_RIGHT = -77;
+inline constexpr sint KEY_DOWN = -80;
+inline constexpr sint KEY_DELETE = -83;
 
 // ---------------------------------------------------------------- the data segment
 // One part per module, in link order; C0L's MEMERRMSG opens the segment.
@@ -151,11 +172,11 @@ struct DGROUP {
   char LITERALS[LITERALS_SIZE];     // the string literals, as C keeps them in DGROUP
 };
 
-// The load image, as DOS lays it out behind the PSP: the 1 KB stack TARLA,
-// then DGROUP, then the code segment.  The code segment holds the
-// procedures that are called through a far pointer (an interrupt handler,
-// the mouse handler, the mouse event slots), each at its place of
-// CODEPLACE bytes, in the order of the program's table of them.
+// The load image, as DOS lays it out behind the PSP: the 1 KB stack, then
+// DGROUP, then the code segment.  The code segment holds the procedures
+// that are called through a far pointer (an interrupt handler, the mouse
+// handler, the mouse event slots), each at its place of CODEPLACE bytes, in
+// the order of the program's table of them.
 inline constexpr uint STACKSIZE = 1024;
 inline constexpr uint PSPPARAS = 0x10;
 inline constexpr uint DGROUPPARAS = (sizeof(DGROUP) + 15) / 16;
@@ -270,6 +291,18 @@ void TEXT_IMAGE();
 [[noreturn]] void START();
 
 // ---------------------------------------------------------------- TEAMEDIT
+// EVENT: what the key of an editor pass asks for, carried out at its end.
+inline constexpr sint EVENT_NONE = 0;
+inline constexpr sint EVENT_SAVE = 1;
+inline constexpr sint EVENT_QUIT = 2;
+inline constexpr sint EVENT_RAISE = 4;  // the selected rating
+inline constexpr sint EVENT_LOWER = 5;
+// What TEDITOR returns: the key that ended the edit.
+inline constexpr sint TEDITOR_ESC = 0;  // also: no memory for the save area, nothing edited
+inline constexpr sint TEDITOR_UP = 100;
+inline constexpr sint TEDITOR_DOWN = 101;
+inline constexpr sint TEDITOR_ENTER = 102;
+
 void MAIN(sint lcmd, CHARFP cmdline);
 void SAVESKILLS(CHARFP file);
 void LOADSKILLS(CHARFP file);
@@ -399,6 +432,10 @@ void BLUEBUTTON(sint x1, sint y1, sint x2, sint y2, sint back1, sint back2, CHAR
 void MESSAGEBOX(sint fundal, CHARFP txt, sint wait);
 
 // ---------------------------------------------------------------- TEXT
+// The glyph of the blank, which MAPCHAR gives for every character a font
+// has no glyph for.
+inline constexpr sint BLANKGLYPH = 10;
+
 FARP INITFONT(sint file, sint ev2, sint ev1, sint nrc, sint x, sint y, FARP tabxlat);
 void CHARCUT(BITMAP* ch, schar ev1, schar ev2);
 void DOWNLOADFONT(FARP f);

@@ -84,12 +84,15 @@ FARP LOADFIXCHUNK(sint filenr) {
   return block;
 }
 
-// Reads a whole file of up to 32767 bytes into a block of its own.
+// Reads a whole file of 1 to 32767 bytes into a block of its own.  An empty
+// file gives nothing, as an empty entry does in LOADFIXCHUNK: DOSALLOC needs
+// a byte at least, and a block of no paragraphs would begin on the control
+// block behind it.
 FARP LOADFIX(CHARFP file) {
   sint h = OPENFILE(file, 0);
   if (!h) return 0;
   slong size = FILESIZE(h);
-  if (size < 0 || size > 32767) {  // the length is a signed int
+  if (size <= 0 || size > 32767) {  // the length is a signed int
     CLOSEFILE(h);
     return 0;
   }

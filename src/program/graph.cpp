@@ -33,8 +33,9 @@ constexpr uint DAC_DATA = machine::vga::kDacData;
 constexpr uint INPUT_STATUS = machine::vga::kInputStatus;
 constexpr uchar RETRACE_BIT = machine::vga::kRetraceBit;
 
-// Offset of pixel (x, y) from the start of a frame buffer, modulo 64 KiB.
-inline uint PIXOFS(uint x, uint y) { return static_cast<uint>(y * ROWBYTES + x); }
+// Index of pixel (x, y) within a frame, counted from the frame's first byte
+// (add the frame buffer's own offset to address it), modulo 64 KiB.
+inline uint PIXELINDEX(uint x, uint y) { return static_cast<uint>(y * ROWBYTES + x); }
 
 // n bytes of value c from offset o of a segment, wrapping at its end.
 inline void FILLWRAP(uchar* seg, uint o, ulong n, uchar c) {
@@ -160,7 +161,7 @@ static void COPYROWS(uint WX, uint WY, const BITMAP* CE, bool toframe) {
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
   uchar* img = SEGPTR(FPSEG(CE->px));
   const uint w = static_cast<uint>(CE->x), h = static_cast<uint>(CE->y);
-  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(WX, WY));
+  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(WX, WY));
   uint s = FPOFF(CE->px);
   for (uint row = 0; row < h; ++row) {
     if (o + ulong{w} <= SEGBYTES && s + ulong{w} <= SEGBYTES) {
@@ -185,7 +186,7 @@ void GET(uint WX, uint WY, const BITMAP* CE) { COPYROWS(WX, WY, CE, false); }
 // Colour 0 is transparent; every other pixel is drawn OFFSETPAL further on.
 void SPUT(uint WX, uint WY, const BITMAP* CE) {
   const uchar ofs = OFFSETPAL;
-  WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(WX, WY)),
+  WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(WX, WY)),
        SEGPTR(FPSEG(CE->px)), FPOFF(CE->px), static_cast<uint>(CE->x), static_cast<uint>(CE->y),
        [ofs](uchar& d, uchar s) { d = s ? static_cast<uchar>(s + ofs) : d; });
 }
@@ -200,7 +201,7 @@ void SELPUT(uint WX, uint WY, const BITMAP* CE) {
     const uint n = seg[o++];
     for (uint i = 0; i < n; ++i) prot[seg[o++]] = true;
   }
-  WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(WX, WY)),
+  WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(WX, WY)),
        SEGPTR(FPSEG(CE->px)), FPOFF(CE->px), static_cast<uint>(CE->x), static_cast<uint>(CE->y),
        [&prot](uchar& d, uchar s) { d = s && !prot[d] ? s : d; });
 }
@@ -212,7 +213,7 @@ void APUT(uint X, uint Y, const BITMAP* BM) {
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
   const uchar* img = SEGPTR(FPSEG(BM->px));
   const uint w = static_cast<uint>(BM->x), h = static_cast<uint>(BM->y);
-  const uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(X, Y));
+  const uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(X, Y));
   if (REVERSE == 0)
     WALK(fb, o, img, FPOFF(BM->px), w, h, op);
   else
@@ -221,7 +222,7 @@ void APUT(uint X, uint Y, const BITMAP* BM) {
 
 // The image as a mask: frame pixels under its non-zero bytes move OFSET on.
 void UPUT(uint X, uint Y, const BITMAP* BEMP, uchar OFSET) {
-  WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(X, Y)),
+  WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(X, Y)),
        SEGPTR(FPSEG(BEMP->px)), FPOFF(BEMP->px), static_cast<uint>(BEMP->x),
        static_cast<uint>(BEMP->y), [OFSET](uchar& d, uchar s) { d = static_cast<uchar>(s ? d + OFSET : d); });
 }
@@ -230,7 +231,7 @@ void UPUT(uint X, uint Y, const BITMAP* BEMP, uchar OFSET) {
 
 // Exclusive or with COLOR, on display memory whatever BUFECRAN says.
 void PIXEL(uint PX, uint PY) {
-  SEGPTR(machine::vga::kDisplaySegment)[PIXOFS(PX, PY)] ^= COLOR;
+  SEGPTR(machine::vga::kDisplaySegment)[PIXELINDEX(PX, PY)] ^= COLOR;
 }
 
 // Bresenham, left to right, every pixel combined with COLOR by exclusive
@@ -250,7 +251,7 @@ void LINE(uint X1, uint Y1, uint X2, uint Y2) {
   const uint sy = ddy < 0 ? static_cast<uint>(-ROWBYTES) : ROWBYTES;  // row step, fixed
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
   const uchar c = COLOR;
-  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(X1, Y1));
+  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(X1, Y1));
   if (dx > dy) {
     slong e = -slong{dx};
     for (uint i = 0; i < dx; ++i) {
@@ -292,7 +293,7 @@ void RECTANGLE(uint X1, uint Y1, uint DX2, uint DY2, uchar COL) {
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
   const ulong n = ulong{static_cast<uint>(DX2 + 1) / 2u} * 2u;
   const uint rows = static_cast<uint>(DY2 + 1);
-  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(X1, Y1));
+  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(X1, Y1));
   for (uint row = 0; row < rows; ++row) {
     FILLWRAP(fb, o, n, COL);
     o = static_cast<uint>(o + ROWBYTES);
@@ -306,7 +307,7 @@ void LINEVERT(uint X, uint Y1, uint Y2) {
   const uint step = d < 0 ? static_cast<uint>(-ROWBYTES) : ROWBYTES;
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
   const uchar c = COLOR;
-  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(X, Y1));
+  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(X, Y1));
   for (ulong i = 0; i < n; ++i) {
     fb[o] = c;
     o = static_cast<uint>(o + step);
@@ -318,7 +319,7 @@ void LINEHORIZ(uint X1, uint X2, uint Y) {
   const sint d = static_cast<sint>(X2 - X1);
   const ulong n = static_cast<ulong>(d < 0 ? -slong{d} : slong{d}) + 1;
   const uint left = d < 0 ? X2 : X1;  // the same bytes, filled from their left end
-  FILLWRAP(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXOFS(left, Y)), n, COLOR);
+  FILLWRAP(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(left, Y)), n, COLOR);
 }
 
 // ---------------------------------------------------------------- effects
@@ -400,7 +401,7 @@ void TRAPEZMODEL() {
   uchar* screen = SEGPTR(machine::vga::kDisplaySegment);
   slong L = X1, R = X2;
   for (slong r = 0; r < rows; ++r) {
-    const uint row = PIXOFS(0, static_cast<uint>(Y + r));
+    const uint row = PIXELINDEX(0, static_cast<uint>(Y + r));
     const uchar* prow = pat + 8 * (r & 7);
     for (slong x = L; x < R; ++x)
       screen[static_cast<uint>(row + x)] = prow[static_cast<uint>(x - X1) & 7];

@@ -150,6 +150,16 @@ void DECSKILL(sint tm, sint sk) {
 // the skill cursor has reached the name field, then carry out the EVENT the
 // key asked for.  Nothing of a frame survives into the next one.
 
+// The modes of the editor loop.
+static constexpr sint ZONE_TEAMS = 0;   // team selection: the arrows move the frame over the flags
+static constexpr sint ZONE_SKILLS = 1;  // skill editing: the arrows select and change the ratings
+// CRTSKILL 0 to 5 select a rating; this one the name below them.
+static constexpr sint NAMEFIELD = 6;
+// The name editor takes no more characters once the name is wider than this in FONT2.
+static constexpr sint NAMEMAXFONT2 = 250;
+// The name editor's cursor.
+static constexpr uchar CURSORCOLOR = 250;
+
 // Blocks drawn for a rating: its digit value, held to 0..6 so that a rating
 // from a Team.cfg of some other origin stays inside its bar.
 static sint BARBLOCKS(schar rating) {
@@ -187,7 +197,7 @@ static void DRAWEDITOR(sint zone, BITMAP* flag) {
   SETFONT(FONT1);
   // The selected rating blinks while skills are edited: hidden on the passes
   // whose colour-cycle phase (advanced above) is a multiple of 3.
-  const bool blink = zone == 1 && MOVBEGIN % 3 == 0;
+  const bool blink = zone == ZONE_SKILLS && MOVBEGIN % 3 == 0;
   for (sint k = 0; k < 6; k++) {
     if (!(blink && k == CRTSKILL)) {
       const sint v = BARBLOCKS(static_cast<schar>(TEAMS[CRTTEAM].skills[k]));
@@ -204,7 +214,7 @@ static void DRAWEDITOR(sint zone, BITMAP* flag) {
 }
 
 void TEAMEDIT() {
-  sint zone = 0;  // 0 team selection, 1 skill editing
+  sint zone = ZONE_TEAMS;
   sint ci = 0;    // column of the selection in TEAMS1
   sint cj = 0;    // row
   BITMAP flag;
@@ -225,64 +235,64 @@ void TEAMEDIT() {
     if (KBHIT1()) {
       const sint key = GETKEY1();
       const sint keyzone = zone;
-      if (zone == 0) {
+      if (zone == ZONE_TEAMS) {
         const sint n = (ci == 2 || ci == 3) ? 2 : 3;
         switch (key) {
-          case -80: cj = (cj + 1) % n; break;
-          case -72: cj = (cj + 5) % n; break;
-          case -77: ci = (cj == 2 && ci == 1) ? 4 : (ci + 1) % 6; break;
-          case -75: ci = (cj == 2 && ci == 4) ? 1 : (ci + 5) % 6; break;
-          case -60: EVENT = 1; break;
-          case 13: CRTSKILL = 0; zone = 1; break;
-          case 27: EVENT = 2; break;
+          case KEY_DOWN: cj = (cj + 1) % n; break;
+          case KEY_UP: cj = (cj + 5) % n; break;
+          case KEY_RIGHT: ci = (cj == 2 && ci == 1) ? 4 : (ci + 1) % 6; break;
+          case KEY_LEFT: ci = (cj == 2 && ci == 4) ? 1 : (ci + 5) % 6; break;
+          case KEY_F2: EVENT = EVENT_SAVE; break;
+          case KEY_ENTER: CRTSKILL = 0; zone = ZONE_SKILLS; break;
+          case KEY_ESC: EVENT = EVENT_QUIT; break;
           default:
-            if (HOTKEY(key, SAVETEXT)) EVENT = 1;
-            if (HOTKEY(key, QUITTEXT)) EVENT = 2;
+            if (HOTKEY(key, SAVETEXT)) EVENT = EVENT_SAVE;
+            if (HOTKEY(key, QUITTEXT)) EVENT = EVENT_QUIT;
             break;
         }
         CRTTEAM = TEAMS1[cj][ci];
       } else {
         switch (key) {
-          case -80: CRTSKILL = (CRTSKILL + 1) % 7; break;
-          case -72: CRTSKILL = (CRTSKILL + 6) % 7; break;
-          case -77: EVENT = 4; break;
-          case -75: EVENT = 5; break;
-          case -60: EVENT = 1; break;
-          case 13: zone = 0; break;
-          case 27: EVENT = 2; break;
+          case KEY_DOWN: CRTSKILL = (CRTSKILL + 1) % (NAMEFIELD + 1); break;
+          case KEY_UP: CRTSKILL = (CRTSKILL + NAMEFIELD) % (NAMEFIELD + 1); break;
+          case KEY_RIGHT: EVENT = EVENT_RAISE; break;
+          case KEY_LEFT: EVENT = EVENT_LOWER; break;
+          case KEY_F2: EVENT = EVENT_SAVE; break;
+          case KEY_ENTER: zone = ZONE_TEAMS; break;
+          case KEY_ESC: EVENT = EVENT_QUIT; break;
           default:
-            if (HOTKEY(key, SAVETEXT)) EVENT = 1;
-            if (HOTKEY(key, QUITTEXT)) EVENT = 2;
+            if (HOTKEY(key, SAVETEXT)) EVENT = EVENT_SAVE;
+            if (HOTKEY(key, QUITTEXT)) EVENT = EVENT_QUIT;
             break;
         }
       }
       target = CRTSKILL;
-      if (keyzone == 1 && CRTSKILL == 6) {
+      if (keyzone == ZONE_SKILLS && CRTSKILL == NAMEFIELD) {
         BLUEBUTTON(30, 170, 280, 189, 0, 0, LIT(""));
         TAKENAME(CRTTEAM);
         const sint r = TEDITOR(FP(NAMEBUF), 36, 174, 150, 38);
         MEMCPY(FP(TEAMS[CRTTEAM].name), FP(NAMEBUF), 40);
-        if (r == 100) CRTSKILL = 5;
-        else if (r == 101) CRTSKILL = 0;
-        else if (r == 102) zone = 0;
+        if (r == TEDITOR_UP) CRTSKILL = NAMEFIELD - 1;
+        else if (r == TEDITOR_DOWN) CRTSKILL = 0;
+        else if (r == TEDITOR_ENTER) zone = ZONE_TEAMS;
       }
     }
     switch (EVENT) {
-      case 1: SAVESKILLS(LIT("Team.cfg")); break;
-      case 2: return;
-      case 4: if (target >= 0 && target <= 5) INCSKILL(CRTTEAM, target); break;
-      case 5: if (target >= 0 && target <= 5) DECSKILL(CRTTEAM, target); break;
+      case EVENT_SAVE: SAVESKILLS(LIT("Team.cfg")); break;
+      case EVENT_QUIT: return;
+      case EVENT_RAISE: if (target >= 0 && target < NAMEFIELD) INCSKILL(CRTTEAM, target); break;
+      case EVENT_LOWER: if (target >= 0 && target < NAMEFIELD) DECSKILL(CRTTEAM, target); break;
       default: break;
     }
-    EVENT = 0;
+    EVENT = EVENT_NONE;
   }
 }
 
 // ---- TEDITOR: the one-line name editor
 //
 // Edits the zero-terminated text at txt (a buffer of nc bytes) on the screen
-// at (x, y), over what the frame buffer shows there, until Enter (102), Up
-// (100), Down (101) or Esc (0).  The area under the text is saved in BK and
+// at (x, y), over what the frame buffer shows there, until Enter, Up, Down or
+// Esc, and returns which (TEDITOR_ENTER, ...).  The area under the text is saved in BK and
 // put back before every redraw.  The first key that inserts a character
 // replaces the whole text.
 
@@ -319,36 +329,36 @@ sint TEDITOR(CHARFP txt, sint x, sint y, sint width, sint nc) {
   // The save area is one 16-bit block; a size that does not fit is treated
   // as memory that is not there.
   const slong size = static_cast<slong>(H) * (nc + 1) * W;
-  if (nc < 1 || size <= 0 || size > 0xFFFF) return 0;
+  if (nc < 1 || size <= 0 || size > 0xFFFF) return TEDITOR_ESC;
   const FARP block = DOSALLOC(size);
-  if (block == 0) return 0;
+  if (block == 0) return TEDITOR_ESC;
   BK.x = W * (nc + 1);
   BK.y = H;
   BK.px = block;
   GET(x, y, &BK);
   TEXTXY(x, y, txt);
-  COLOR = 250;
+  COLOR = CURSORCOLOR;
   LINEHORIZ(x, x + W, y + H - 1);
 
-  sint result = 0;
+  sint result = TEDITOR_ESC;
   for (;;) {
     FAST_TRANSFER();
     const sint key = GETASCKEY();
     const sint len = TEXTLENGTH(s);
-    if (key == 13) { result = 102; break; }
-    if (key == 27) { result = 0; break; }
-    if (key == -72) { result = 100; break; }
-    if (key == -80) { result = 101; break; }
-    if (key == -75) {
+    if (key == KEY_ENTER) { result = TEDITOR_ENTER; break; }
+    if (key == KEY_ESC) { result = TEDITOR_ESC; break; }
+    if (key == KEY_UP) { result = TEDITOR_UP; break; }
+    if (key == KEY_DOWN) { result = TEDITOR_DOWN; break; }
+    if (key == KEY_LEFT) {
       if (crtpos > 0) crtpos--;
-    } else if (key == -77) {
+    } else if (key == KEY_RIGHT) {
       if (crtpos < len) crtpos++;
-    } else if (key == 8) {
+    } else if (key == KEY_BACKSPACE) {
       if (crtpos > 0) {
         crtpos--;
         REMOVECHAR(s, crtpos, len);
       }
-    } else if (key == -83) {
+    } else if (key == KEY_DELETE) {
       if (crtpos < len) REMOVECHAR(s, crtpos, len);
     } else {
       if (begin) s[0] = 0;
@@ -358,11 +368,11 @@ sint TEDITOR(CHARFP txt, sint x, sint y, sint width, sint nc) {
         SETFONT(FONT2);
         const sint w2 = GETTEXTEXTENT(txt);
         SETFONT(FONT1);
-        take = w2 <= 250;
+        take = w2 <= NAMEMAXFONT2;
       }
       if (take) {
         uchar c = static_cast<uchar>(key & 0xFF);
-        if (MAPCHAR(c) == 10) c = 32;  // a character FONT1 cannot show is kept as a blank
+        if (MAPCHAR(c) == BLANKGLYPH) c = ' ';  // a character FONT1 cannot show is kept as a blank
         for (sint i = n + 1; i > crtpos; i--) s[i] = s[i - 1];
         s[crtpos] = c;
         crtpos++;

@@ -8,9 +8,9 @@
 
 namespace prog {
 
-// Fills a translation table: every code the blank glyph 10, the digits 0..9.
+// Fills a translation table: every code the blank glyph, the digits 0..9.
 static void BLANKTAB(uchar* t) {
-  for (int c = 0; c < 256; ++c) t[c] = 10;
+  for (int c = 0; c < 256; ++c) t[c] = BLANKGLYPH;
   for (int c = 0; c < 10; ++c) t['0' + c] = (uchar)c;
 }
 
@@ -96,7 +96,7 @@ FARP INITFONT(sint file, sint ev2, sint ev1, sint nrc, sint x, sint y, FARP tabx
     g[i].px = FPADD(px, i * cell);
     CHARCUT(&g[i], (schar)ev1, (schar)ev2);
   }
-  g[10].x = (sint)(x / 2);  // the blank glyph
+  g[BLANKGLYPH].x = (sint)(x / 2);
 
   font->x = x;
   font->y = y;

@@ -320,14 +320,6 @@ TEST_F(ArchiveInProgram, LoaderFindsAGlyphForEveryTableEntryAndTheLabelsFit) {
   for (prog::FARP label : GESCHWIND) EXPECT_LE(prog::GETTEXTEXTENT(label), 77) << prog::HOSTPTR(label);
 }
 
-TEST(ArchiveRunWithIt, EditorStartsAndEnds) {
-  TempDir dir;
-  dir.add_archive();
-  const RunResult r = run_teamedit(dir.path(), {"--video=headless", "--keys={Esc}", "xy"});
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(r.output.find("Fatal error:"), std::string::npos) << r.output;
-}
-
 // ------------------------------------------------------------------ the palette plan
 
 double luminance(const Bytes& pal, int i) {

@@ -99,11 +99,12 @@ TEST_F(ArchiveLoaders, LoadfixchunkGivesABlockOrNothing) {
 
 class WholeFile : public ArchiveTest {};
 
-TEST_F(WholeFile, LoadfixTakesFilesUpTo32767Bytes) {
+TEST_F(WholeFile, LoadfixTakesFilesOf1To32767Bytes) {
   struct Case {
     long size;  // -1: no such file
     bool loads;
-  } cases[] = {{1, true}, {32767, true}, {32768, false}, {65535, false}, {65536, false}, {70000, false}, {-1, false}};
+  } cases[] = {{0, false},  // nothing to load, as for an empty entry
+               {1, true}, {32767, true}, {32768, false}, {65535, false}, {65536, false}, {70000, false}, {-1, false}};
   write_file("probe", {1});
   const sint probe = OPENFILE(LIT("probe"), 0);
   CLOSEFILE(probe);

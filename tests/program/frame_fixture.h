@@ -59,18 +59,4 @@ class FrameTest : public MachineTest {
     std::memcpy(prog::SEGPTR(kScratchSeg) + off, s.c_str(), s.size() + 1);
     return prog::FARPTR(kScratchSeg, off);
   }
-
-  // Whether the services another part of the machine provides are in yet.
-  static bool vga_ready() { return machine::vga::display() != nullptr; }
-  static bool bios_video_ready() {
-    machine::bios::set_video_mode(machine::bios::kVgaMode);
-    const bool ok = machine::bios::video_mode() == machine::bios::kVgaMode;
-    machine::bios::set_video_mode(machine::bios::kTextMode);
-    return ok;
-  }
 };
-
-#define REQUIRE_VGA()                                                           \
-  do {                                                                          \
-    if (!vga_ready()) GTEST_SKIP() << "needs the VGA stand-in (DAC and 3DAh)"; \
-  } while (0)

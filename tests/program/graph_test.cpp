@@ -56,10 +56,8 @@ TEST_F(GraphTest, LoadImageHoldsTheInitialDrawingState) {
 }
 
 TEST_F(GraphTest, InitVgaSwitchesToMode13hAndSetsColor73) {
-  const bool bios = bios_video_ready();
   INITVGA();
   EXPECT_EQ(COLOR, 73);
-  if (!bios) GTEST_SKIP() << "the mode check needs the BIOS video stand-in";
   EXPECT_EQ(machine::bios::video_mode(), machine::bios::kVgaMode);
 }
 
@@ -97,19 +95,20 @@ TEST_F(GraphTest, PcxPaletteAtTheEndOfASegmentWrapsInsideIt) {
 }
 
 TEST_F(GraphTest, SetPaletteSendsAll768BytesUnchangedAndGetPaletteReadsThemBack) {
-  REQUIRE_VGA();
-  const bool bios = bios_video_ready();  // before the upload: a mode set may reload the DAC
+  // Whoever used the DAC last left its write index in the middle of an
+  // entry; the upload still starts with entry 0.
+  machine::vga::out(0x3C8, 200);
+  machine::vga::out(0x3C9, 1);
   const FARP pal = palette(5);
   SETPALETTE(pal);
   EXPECT_EQ(dac(), bytes(pal));
-  if (!bios) GTEST_SKIP() << "reading the DAC back needs the BIOS video stand-in";
+  EXPECT_EQ(machine::vga::in(0x3C8), 0) << "the index wrapped round to 0 behind the last entry";
   const FARP back = FARPTR(kScratchSeg, 0x2000);
   GETPALETTE(back);
   EXPECT_EQ(bytes(back), bytes(pal));
 }
 
 TEST_F(GraphTest, SetPcxPaletteConvertsInPlaceThenUploads) {
-  REQUIRE_VGA();
   std::uint8_t* p = SEGPTR(kScratchSeg);
   for (int i = 0; i < 768; ++i) p[i] = static_cast<std::uint8_t>(i);
   SETPCXPALETTE(FARPTR(kScratchSeg, 0));
@@ -118,7 +117,6 @@ TEST_F(GraphTest, SetPcxPaletteConvertsInPlaceThenUploads) {
 }
 
 TEST_F(GraphTest, VblCountsRetracesAndFrameclockWraps) {
-  REQUIRE_VGA();
   VBL();
   const std::uint64_t begun = machine::vga::retraces();
   VBL();
@@ -134,7 +132,6 @@ TEST_F(GraphTest, VblCountsRetracesAndFrameclockWraps) {
 }
 
 TEST_F(GraphTest, FastTransferPresentsAll64KOfTransferWhateverBufecran) {
-  REQUIRE_VGA();
   TRANSFER = FARPTR(kTransferSeg, 0);
   fill_pattern(SEGPTR(kTransferSeg));
   // Drawing while BUFECRAN is display memory shows at once ...
@@ -149,7 +146,6 @@ TEST_F(GraphTest, FastTransferPresentsAll64KOfTransferWhateverBufecran) {
 }
 
 TEST_F(GraphTest, FastTransferUploadsAPendingPaletteOnceWithItsFrame) {
-  REQUIRE_VGA();
   TRANSFER = FARPTR(kTransferSeg, 0);
   const FARP first = palette(1);
   SETPALETTE(first);

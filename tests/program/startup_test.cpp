@@ -1,6 +1,5 @@
 // Start-up, main sequence and shutdown: whole runs through the loader, and
 // the way out (EXIT, FATALERROR) with its guard on the memory control block.
-#include <cstring>
 #include <sstream>
 
 #include "host/backend_headless.h"
@@ -28,14 +27,6 @@ class Startup : public MachineTest {
   }
   // A resource archive with everything the editor reads.
   void add_archive() { write_file("action.mnu", archive_builder::valid_archive().bytes()); }
-  // A Team.cfg that renames team 0 and gives it other ratings.
-  std::vector<std::uint8_t> team_cfg() {
-    std::vector<std::uint8_t> b(736, 0);
-    std::memcpy(b.data(), "Albion", 6);
-    std::memcpy(b.data() + 40, "333333", 6);
-    for (int i = 1; i < 16; ++i) std::memcpy(b.data() + 46 * i + 40, "333333", 6);
-    return b;
-  }
   static std::vector<std::uint8_t> mcb() {
     std::vector<std::uint8_t> b(16);
     mem::copy_out(mem::make_far(psp() - 1, 0), b.data(), 16);
@@ -45,29 +36,6 @@ class Startup : public MachineTest {
   static uint psp() { return dos::current_psp(); }
   std::ostringstream out_;
 };
-
-TEST_F(Startup, WithoutTheArchiveItSaysSoAndEndsWithOne) {
-  write_file("Team.cfg", team_cfg());
-  EXPECT_EQ(run(""), 1);
-  EXPECT_EQ(out_.str(), "Fatal error:action.mnu");
-  EXPECT_EQ(read_file("Team.cfg"), team_cfg());
-}
-
-TEST_F(Startup, TheTailLengthDecidesWhetherTeamCfgIsRead) {
-  add_archive();
-  write_file("Team.cfg", team_cfg());
-  const struct {
-    const char* tail;
-    bool loads;
-  } cases[] = {{"", true}, {" x", true}, {" xy", false}, {" abc", false}, {"   ", false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.tail);
-    EXPECT_EQ(run(c.tail), 0) << out_.str();
-    EXPECT_EQ(std::string(TEAMS[0].name), c.loads ? "Albion" : "England");
-    EXPECT_EQ(std::string(TEAMS[0].skills, 6), c.loads ? "333333" : "442233");
-    EXPECT_EQ(out_.str(), "");
-  }
-}
 
 TEST_F(Startup, WithoutTeamCfgAShortTailIsFatal) {
   add_archive();

@@ -146,6 +146,19 @@ TEST_F(TeamCfg, SaveReplacesTheFileUnderItsOwnName) {
   EXPECT_EQ(read_file("TEAM.CFG"), expected_file());
 }
 
+// A new file left behind by a save that was cut off (longer than the table,
+// so that a rewrite that kept its tail would show) is written over: Team.cfg
+// gets the table and nothing of the stale file, and no temporary stays.
+TEST_F(TeamCfg, AStaleNewFileFromAnEarlierSaveIsReplaced) {
+  write_file("Team.cfg", pattern(736, 3));
+  write_file("TEAMCFG.$$$", pattern(2000, 9));
+  TEAMS[5].skills[0] = '6';
+  SAVESKILLS(LIT("Team.cfg"));
+  EXPECT_EQ(read_file("Team.cfg"), expected_file());
+  EXPECT_EQ(files(), std::set<std::string>{"Team.cfg"});
+  EXPECT_EQ(console(), "");
+}
+
 // Whatever goes wrong, the old file stays exactly as it was, the new one is
 // gone, and the program ends with the message.
 TEST_F(TeamCfg, AFailedSaveLeavesTheOldFileIntact) {

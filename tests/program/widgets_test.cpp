@@ -213,9 +213,12 @@ TEST_F(WidgetsTest, GrayRectBeforeAnyGrayMapGivesOffsetpal) {
 // ---------------------------------------------------------------- tinted buttons
 
 TEST_F(WidgetsTest, ShadowButtonTintsUnderTheMaskAndSwapsFrameWhenPressed) {
-  // As in the editor: the frame buffer is TRANSFER, and its first bytes,
-  // read as rows of the body's width, are the mask.
-  TRANSFER = BUFECRAN;
+  // The first bytes of TRANSFER, read as rows of the body's width, are the
+  // mask.  In the editor TRANSFER is the frame buffer itself; here it is a
+  // buffer of its own, so that a mask taken from the frame shows.
+  TRANSFER = FARPTR(kImageSeg, 0);
+  std::uint8_t* mask = SEGPTR(kImageSeg);
+  for (unsigned i = 0; i < 10 * 6; ++i) mask[i] = (i * 5 / 3) % 4 == 0 ? 0 : static_cast<std::uint8_t>(i);
   for (sint down : {0, 1}) {
     SCOPED_TRACE(down ? "pressed" : "up");
     fill_pattern(fb());
@@ -223,9 +226,9 @@ TEST_F(WidgetsTest, ShadowButtonTintsUnderTheMaskAndSwapsFrameWhenPressed) {
     SHADOWBUTTON(30, 100, 40, 106, 24, down);
     for (unsigned j = 1; j < 6; ++j)
       for (unsigned i = 1; i < 10; ++i) {
-        const std::uint8_t mask = before[j * 10 + i];
+        const std::uint8_t m = mask[j * 10 + i];
         const std::uint8_t d = before[(100 + j) * 320 + 30 + i];
-        ASSERT_EQ(at(30 + i, 100 + j), mask ? static_cast<std::uint8_t>(d + 24) : d) << i << "," << j;
+        ASSERT_EQ(at(30 + i, 100 + j), m ? static_cast<std::uint8_t>(d + 24) : d) << i << "," << j;
       }
     const uchar lt = down ? 152 : 160, rb = down ? 160 : 152;
     for (unsigned y = 100; y <= 106; ++y) {
@@ -317,8 +320,8 @@ class CaptionTest : public WidgetsTest {
     glyphs[11] = BITMAP{6, 9, FARPTR(kScratchSeg, kFontOff + 0x200)};
     glyphs[0] = BITMAP{100, 9, FARPTR(kScratchSeg, kFontOff + 0x200 + 100)};
     std::memset(tab, 10, 256);
-    tab['A'] = 11;
-    tab['W'] = 0;
+    tab[std::uint8_t{'A'}] = 11;
+    tab[std::uint8_t{'W'}] = 0;
     CRTF = FONT{8, 9, FARPTR(kScratchSeg, kFontOff), FARPTR(kScratchSeg, kFontOff + 0x200), 0, 0,
                 FARPTR(kScratchSeg, kFontOff + 0x100)};
     TRANSFER = BUFECRAN;
@@ -332,7 +335,6 @@ class CaptionTest : public WidgetsTest {
 };
 
 TEST_F(CaptionTest, CaptionsAreCentredAndAPressedOneSitsOnePixelFurther) {
-  if (GETTEXTEXTENT(text("A")) != 6) GTEST_SKIP() << "needs the text module (GETTEXTEXTENT, TEXTXY)";
   struct Case {
     const char* name;
     void (*draw)(CHARFP);

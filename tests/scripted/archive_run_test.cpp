@@ -1,5 +1,7 @@
-// Whole runs over archives of the test's making: a valid one starts up and
-// shuts down cleanly, a damaged one ends with its message and status 1.
+// Whole runs over an archive: the one the build made and a sample of the
+// test's making start up and shut down cleanly, and a damaged one ends the
+// run with its message and status 1 (every kind of damage is a case of the
+// loader's own tests).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,41 +13,36 @@ namespace ab = archive_builder;
 
 namespace {
 
-void write_archive(const TempDir& dir, const ab::Archive& a) {
-  const ab::Bytes b = a.bytes();
-  std::ofstream(dir / "action.mnu", std::ios::binary)
-      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-TEST(ArchiveRun, AValidArchiveStartsAndEnds) {
-  TempDir dir;
-  write_archive(dir, ab::valid_archive());
-  const RunResult r = run_teamedit(dir.path(), {"--video=headless", "xy"});
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(r.output.find("Fatal error:"), std::string::npos) << r.output;
-}
-
-TEST(ArchiveRun, ADamagedArchiveEndsWithItsMessage) {
+TEST(ArchiveRun, StartsAndEndsAsTheArchiveAllows) {
   const struct {
-    std::function<void(ab::Archive&)> damage;
-    const char* message;
+    const char* what;
+    std::function<ab::Bytes()> archive;  // null: the build's own
+    int status;
+    const char* output;
   } cases[] = {
-      {[](ab::Archive& a) { a.entries[41].clear(); }, "action.mnu: entry 41 is empty"},
-      {[](ab::Archive& a) { a.dir_override[31] = {{5000000, 1000}}; },
-       "action.mnu: entry 31 lies past the end of the file"},
-      {[](ab::Archive& a) { a.entries[25].resize(500); }, "action.mnu: entry 25 is too short"},
-      {[](ab::Archive& a) { a.entries[41] = ab::pcx(ab::Bytes(42 * 24 * 17, 3), 42, 24 * 17); },
-       "action.mnu: entry 41 decodes to more than its buffer holds"},
+      {"the build's archive", nullptr, 0, ""},
+      {"a sample archive", [] { return ab::valid_archive().bytes(); }, 0, ""},
+      {"an empty flag strip",
+       [] {
+         ab::Archive a = ab::valid_archive();
+         a.entries[41].clear();
+         return a.bytes();
+       },
+       1, "Fatal error:action.mnu: entry 41 is empty\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.what);
     TempDir dir;
-    ab::Archive a = ab::valid_archive();
-    c.damage(a);
-    write_archive(dir, a);
-    const RunResult r = run_teamedit(dir.path(), {"--video=headless", "xy"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find(std::string("Fatal error:") + c.message), std::string::npos) << r.output;
+    if (c.archive) {
+      const ab::Bytes b = c.archive();
+      std::ofstream(dir / "action.mnu", std::ios::binary)
+          .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    } else {
+      dir.add_archive();
+    }
+    const RunResult r = run_teamedit(dir.path(), {"--video=headless", "--keys={Esc}", "xy"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.output);
   }
 }
 

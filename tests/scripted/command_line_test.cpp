@@ -1,5 +1,6 @@
 // The command line as scripts see it: exit statuses and what reaches
-// standard output, for the cases a user meets first.
+// standard output, for the cases a user meets first.  None of them may
+// touch the Team.cfg in the folder.
 #include <gtest/gtest.h>
 
 #include "support/run_teamedit.h"
@@ -14,29 +15,24 @@ TEST(CommandLine, ExitStatusAndOutput) {
   } cases[] = {
       // No archive: the fatal error in text mode; the line is ended for the shell's prompt.
       {{"--video=headless"}, 1, "Fatal error:action.mnu\n"},
-      {{"--video=headless", "--keys={Esc}", "x"}, 1, "Fatal error:action.mnu\n"},
+      {{"--video=headless", "--keys={F2}{Esc}", "x"}, 1, "Fatal error:action.mnu\n"},
       {{"--no-such-option"}, 2, ""},
       {{"--video=teletype"}, 2, ""},
       {{"--keys={Nope}"}, 2, ""},
       {{"--help"}, 0, nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.front());
+    SCOPED_TRACE(c.args.back());
     TempDir dir;
+    std::ofstream(dir / "Team.cfg") << "not ours";
     const RunResult r = run_teamedit(dir.path(), c.args);
     EXPECT_EQ(r.status, c.status) << r.output;
     if (c.output) {
       EXPECT_EQ(r.output, c.output);
     }
+    const std::vector<std::uint8_t> bytes = read_bytes(dir / "Team.cfg");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "not ours");
   }
-}
-
-TEST(CommandLine, AMissingArchiveLeavesTeamCfgAlone) {
-  TempDir dir;
-  std::ofstream(dir / "Team.cfg") << "not ours";
-  EXPECT_EQ(run_teamedit(dir.path(), {"--video=headless", "--keys={F2}{Esc}"}).status, 1);
-  const std::vector<std::uint8_t> bytes = read_bytes(dir / "Team.cfg");
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "not ours");
 }
 
 }  // namespace

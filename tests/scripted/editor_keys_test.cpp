@@ -188,9 +188,11 @@ TEST(EditorEvents, TheTailDecidesWhetherTeamCfgIsRead) {
       {{"x"}, "{F2}{Esc}", true},
       {{"xy"}, "{F2}{Esc}", false},
       {{"a", "b"}, "{F2}{Esc}", false},
+      {{"abc"}, "{F2}{Esc}", false},
+      {{"  "}, "{F2}{Esc}", false},  // a tail of three blanks
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.size());
+    SCOPED_TRACE(testing::PrintToString(c.args));
     const Outcome o = edit({c.keys, c.args, custom_cfg()});
     ASSERT_TRUE(o.cfg);
     EXPECT_EQ(*o.cfg, c.loaded ? custom_cfg() : builtin_cfg());

@@ -2,8 +2,6 @@
 // runs, the name saved to Team.cfg and the field on the screen.
 #include <gtest/gtest.h>
 
-#include "common/cp437.h"
-#include "host/keys.h"
 #include "scripted/editor_support.h"
 
 namespace editor_test {
@@ -33,8 +31,6 @@ const NameEdit kNameEdits[] = {
     {"{Right}{Right}{Right}{Left}{Backspace}Y", "EYgland"},
     {"X{Backspace}{Backspace}Y", "Y"},
     {"{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Backspace}", ""},  // emptied completely
-    {"\xc3\x9f", "\xe1"},                // ß
-    {"\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x84\xc3\x96\xc3\x9c", "\x84\x94\x81\x8e\x99\x9a"},
     {"!", " "},                          // no glyph: a blank
     {"Ab!c", "Ab c"},
     {"\xc3\xa9", " "},                   // é
@@ -44,7 +40,12 @@ const NameEdit kNameEdits[] = {
     {"{Tab}", " "},
     {"{Right}{F2}", "E ngland"},
     {"SsBb", "SsBb"},                    // the editor screen's hot keys are typed
-    {"09-.'\\", "09-.'\\"},
+    // Every character FONT1 has a glyph for is kept as itself.
+    {"0123456789'-.\\", "0123456789'-.\\"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+    {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz"},
+    {"\xc3\xbc\xc3\xa4\xc3\x84\xc3\xb6\xc3\x96\xc3\x9c\xc3\xb3\xc2\xba\xce\xb1\xc3\x9f",  // üäÄöÖÜóºαß
+     "\x81\x84\x8e\x94\x99\x9a\xa2\xa7\xe0\xe1"},
 };
 
 TEST(NameEditor, KeysEditTheNameInPlace) {
@@ -76,39 +77,54 @@ TEST(NameEditor, AnEmptyNameIsSavedEmpty) {
   EXPECT_EQ(*again.cfg, *o.cfg);
 }
 
-// What the name editor keeps of a long run of one character: each one is
-// taken while the text, before it, measures less than 150 pixels in FONT1,
-// at most 250 in FONT2 and holds fewer than 37 characters.
-std::string expected_after_typing(unsigned char c, int times) {
-  std::string s;
-  for (int i = 0; i < times; i++)
-    if (width1(s) < 150 && s.size() < 37 && width2(s) <= 250) s += static_cast<char>(c);
-  return s;
+// The three limits, each met exactly: a character is taken while the text
+// before it holds fewer than 37 characters, measures less than 150 pixels in
+// FONT1 and at most 250 in FONT2.
+std::string times(int n, const std::string& s) {
+  std::string r;
+  for (int i = 0; i < n; i++) r += s;
+  return r;
 }
+struct Limit {
+  const char* what;
+  std::string typed, kept;
+};
+const Limit kLimits[] = {
+    {"36 characters take one more, 37 none", times(40, "'"), times(37, "'")},
+    {"149 pixels in FONT1 take one more", times(24, "X") + "EXX", times(24, "X") + "EX"},
+    {"150 pixels in FONT1 take none", times(26, "X"), times(25, "X")},
+    {"250 pixels in FONT2 take one more", times(30, "l") + "i'll", times(30, "l") + "i'l"},
+    {"251 pixels in FONT2 take none", times(30, "l") + "'1l", times(30, "l") + "'1"},
+};
 
 TEST(NameEditor, LengthAndWidthLimits) {
-  // A run of each character FONT1 can show: narrow ones stop at 37
-  // characters, wide ones at 150 pixels, those much wider in FONT2 at 250
-  // pixels there.
-  const std::string set =
-      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'-.\\\x81\x84\x8e\x94\x99\x9a\xa2\xe1";
-  const int kTimes = 45;
-  int count_limit = 0, width_limit = 0, font2_limit = 0;
-  for (unsigned char c : set) {
-    const std::string want = expected_after_typing(c, kTimes);
-    if (want.size() >= 37) count_limit++;
-    else if (width1(want) >= 150) width_limit++;
-    else if (width2(want) > 250) font2_limit++;
-    const std::string utf8 = cp437::to_utf8(std::string(1, static_cast<char>(c)));
-    std::string keys;
-    for (int i = 0; i < kTimes; i++) keys += utf8;
-    const Outcome o = edit_name(keys);
-    ASSERT_TRUE(o.cfg);
-    EXPECT_EQ(cfg_name(*o.cfg, 0), want) << "a run of character " << int(c);
+  // The glyph widths the cases stand on, FONT1 and FONT2: the archive's
+  // fonts must keep them for the cases to meet their limits.
+  const struct {
+    unsigned char c;
+    int font1, font2;
+  } widths[] = {{'\'', 2, 4}, {'X', 6, 8}, {'E', 5, 8}, {'l', 2, 8}, {'i', 2, 6}, {'1', 3, 7}};
+  for (const auto& w : widths) {
+    EXPECT_EQ(art().font1[w.c].w, w.font1) << w.c;
+    EXPECT_EQ(art().font2[w.c].w, w.font2) << w.c;
   }
-  EXPECT_GT(count_limit, 0) << "no run reached 37 characters";
-  EXPECT_GT(width_limit, 0) << "no run reached 150 pixels";
-  EXPECT_GT(font2_limit, 0) << "no run reached 250 pixels in FONT2 first: the archive's fonts no longer test that limit";
+  for (const Limit& c : kLimits) {
+    SCOPED_TRACE(c.what);
+    const Outcome o = edit_name(c.typed);
+    ASSERT_TRUE(o.cfg);
+    EXPECT_EQ(cfg_name(*o.cfg, 0), c.kept);
+  }
+}
+
+TEST(NameEditor, StillEditsAfterHundredsOfEdits) {
+  // Each edit takes the save area under the name from DOS and must give it
+  // back: were it kept, memory would run out after some 140 edits and the
+  // name editor would then end at once, as on Esc, without taking a key.
+  std::string keys;
+  for (int i = 0; i < 300; i++) keys += "{Enter}{Up}X{Enter}";
+  const Outcome o = edit({keys + "{Enter}{Up}Last{Enter}{F2}{Esc}", {"xy"}});
+  ASSERT_TRUE(o.cfg);
+  EXPECT_EQ(cfg_name(*o.cfg, 0), "Last");
 }
 
 TEST(NameEditor, LeavingByUpAndDownSelectsTheNeighbouringRating) {

@@ -1,0 +1,49 @@
+// TEDITOR in the program's own memory: the save area under the text is
+// taken from DOS for each edit and given back, and without it the name
+// editor ends at once as Esc would, having touched nothing.
+#include <cstring>
+
+#include "support/archive_fixture.h"
+
+using namespace prog;
+
+namespace {
+
+class Teditor : public ArchiveTest {
+ protected:
+  void SetUp() override {
+    ArchiveTest::SetUp();
+    open_archive(archive_builder::valid_archive());
+    INITMEMORY();
+    BUFECRAN = TRANSFER;
+    SETFONT(FONT1);
+    std::memset(NAMEBUF, 0, sizeof NAMEBUF);
+    std::strcpy(NAMEBUF, "England");
+    // X typed over the name, then Enter.
+    ASSERT_TRUE(machine::bios::push_key(0x2D, 'X'));
+    ASSERT_TRUE(machine::bios::push_key(0x1C, 13));
+  }
+  static std::vector<std::uint8_t> transfer() { return {HOSTPTR(TRANSFER), HOSTPTR(TRANSFER) + 0x10000}; }
+};
+
+TEST_F(Teditor, GivesItsSaveAreaBackOnEveryEdit) {
+  const std::uint16_t free_before = largest_free();
+  EXPECT_EQ(TEDITOR(FP(NAMEBUF), 36, 174, 150, 38), TEDITOR_ENTER);
+  EXPECT_STREQ(NAMEBUF, "X");
+  EXPECT_EQ(largest_free(), free_before);
+}
+
+TEST_F(Teditor, WithoutMemoryForTheSaveAreaItEndsAsEscAndTouchesNothing) {
+  const std::uint16_t free_before = largest_free();
+  const std::vector<std::uint8_t> frame = transfer();
+  const std::size_t presented = probe_->presented.size();
+  machine::dos::inject_failure(0x48, 1, machine::dos::kInsufficientMemory);
+  EXPECT_EQ(TEDITOR(FP(NAMEBUF), 36, 174, 150, 38), TEDITOR_ESC);
+  EXPECT_STREQ(NAMEBUF, "England");
+  EXPECT_EQ(machine::bios::keys_buffered(), 2) << "no key was read";
+  EXPECT_TRUE(transfer() == frame) << "nothing was drawn";
+  EXPECT_EQ(probe_->presented.size(), presented) << "nothing was shown";
+  EXPECT_EQ(largest_free(), free_before);
+}
+
+}  // namespace

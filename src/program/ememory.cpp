@@ -127,7 +127,7 @@ static slong UNPACK(FARP source, FARP dest, uint len, slong room) {
   uint rd = FPOFF(source);
   uchar* dst = SEGPTR(FPSEG(dest));
   uint wr = FPOFF(dest);
-  const uint stop = (uint)(len - 768);
+  const uint stop = (uint)(len - machine::vga::kDacBytes);
   slong written = 0;
   uint pos = 128;
   do {
@@ -203,7 +203,7 @@ void LOADSCREEN(sint filenr) {
   // Room up to FLAGSPAL: the picture, and the marker byte in BKGNDPAL.
   uint len = LOADPCX(filenr, WHERE, 64768);
   PALETTE = FLAGSPAL;
-  MEMCPY(FLAGSPAL, FPADD(TRANSFER, len - 768), 768);
+  MEMCPY(FLAGSPAL, FPADD(TRANSFER, len - machine::vga::kDacBytes), machine::vga::kDacBytes);
   PCXPALETTE(PALETTE);
   BUFECRAN = TRANSFER;
   PUT(0, 0, &PLACINTA);

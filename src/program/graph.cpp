@@ -123,14 +123,14 @@ void SETPALETTE(FARP PAL) {
   const uchar* seg = SEGPTR(FPSEG(PAL));
   uint o = FPOFF(PAL);
   machine::vga::out(DAC_WRITE_INDEX, 0);
-  for (int i = 0; i < 768; ++i) machine::vga::out(DAC_DATA, seg[o++]);
+  for (int i = 0; i < machine::vga::kDacBytes; ++i) machine::vga::out(DAC_DATA, seg[o++]);
 }
 
 // 8-bit PCX palette values to the DAC's 6 bits, in place.
 void PCXPALETTE(FARP P) {
   uchar* seg = SEGPTR(FPSEG(P));
   uint o = FPOFF(P);
-  for (int i = 0; i < 768; ++i, ++o) seg[o] = static_cast<uchar>(seg[o] >> 2);
+  for (int i = 0; i < machine::vga::kDacBytes; ++i, ++o) seg[o] = static_cast<uchar>(seg[o] >> 2);
 }
 
 void SETPCXPALETTE(FARP P) {

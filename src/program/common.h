@@ -304,7 +304,7 @@ inline constexpr sint TEDITOR_DOWN = 101;
 inline constexpr sint TEDITOR_ENTER = 102;
 
 void MAIN(sint lcmd, CHARFP cmdline);
-void SAVESKILLS(CHARFP file);
+sint SAVESKILLS(CHARFP file);  // 1 when Team.cfg holds the table, 0 when it is as it was
 void LOADSKILLS(CHARFP file);
 void INCSKILL(sint tm, sint sk);
 void DECSKILL(sint tm, sint sk);

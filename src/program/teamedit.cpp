@@ -56,9 +56,9 @@ void MAIN(sint lcmd, CHARFP cmdline) {
 // only then does the new file take the old one's place, in one rename.  On
 // any failure the new file is removed and the old one stays as it was.  A
 // read-only Team.cfg is refused, not replaced behind the user's back.
-void SAVESKILLS(CHARFP file) {
+sint SAVESKILLS(CHARFP file) {
   sint attr = GETATTR(file);
-  if (attr != -1 && (attr & 1)) FATALERROR(LIT("Could not create Team.cfg"));
+  if (attr != -1 && (attr & 1)) return 0;
 
   // The new file's name: the folder part of `file`, then TEAMCFG.$$$.
   CHARFP temp = FP(SAVETEMP);
@@ -69,12 +69,12 @@ void SAVESKILLS(CHARFP file) {
     dirlen--;
   }
   CHARFP tempname = LIT("TEAMCFG.$$$");
-  if (dirlen + STRLEN(tempname) > (sint)sizeof SAVETEMP) FATALERROR(LIT("Could not create Team.cfg"));
+  if (dirlen + STRLEN(tempname) > (sint)sizeof SAVETEMP) return 0;
   MEMCPY(temp, file, dirlen);
   MEMCPY(FPADD(temp, dirlen), tempname, STRLEN(tempname));
 
   sint h = CREATE(temp);
-  if (h == 0) FATALERROR(LIT("Could not create Team.cfg"));
+  if (h == 0) return 0;
   sint ok = 1;
   sint i;
   for (i = 0; i < 16 && ok; i++) {
@@ -84,10 +84,8 @@ void SAVESKILLS(CHARFP file) {
   if (ok && !FLUSHFILE(h)) ok = 0;
   if (!CLOSEFILE(h)) ok = 0;
   if (ok && !RENAMEFILE(temp, file)) ok = 0;
-  if (!ok) {
-    DELETEFILE(temp);
-    FATALERROR(LIT("Could not create Team.cfg"));
-  }
+  if (!ok) DELETEFILE(temp);
+  return ok;
 }
 
 // The bytes are taken as they come: a short file leaves the rest of the
@@ -213,6 +211,20 @@ static void DRAWEDITOR(sint zone, BITMAP* flag) {
   FAST_TRANSFER();
 }
 
+// A save that failed: the message over the editor's screen until a key, and
+// on the console.  The edits stay; the user can mend the cause and save
+// again, or quit, and the program then ends with 1 unless a later save went
+// through.
+static void SAVEFAILED() {
+  CHARFP msg = LIT("Could not create Team.cfg");
+  WRITESTRING(msg);
+  WRITESTRING(LIT("\r\n"));
+  SETFONT(FONT1);
+  TEXTBUTTON(40, 88, 280, 112, 24, 0, 0, msg);
+  FAST_TRANSFER();
+  GETKEY1();
+}
+
 void TEAMEDIT() {
   sint zone = ZONE_TEAMS;
   sint ci = 0;    // column of the selection in TEAMS1
@@ -278,7 +290,14 @@ void TEAMEDIT() {
       }
     }
     switch (EVENT) {
-      case EVENT_SAVE: SAVESKILLS(LIT("Team.cfg")); break;
+      case EVENT_SAVE:
+        if (SAVESKILLS(LIT("Team.cfg"))) {
+          EXITCODE = 0;
+        } else {
+          EXITCODE = 1;
+          SAVEFAILED();
+        }
+        break;
       case EVENT_QUIT: return;
       case EVENT_RAISE: if (target >= 0 && target < NAMEFIELD) INCSKILL(CRTTEAM, target); break;
       case EVENT_LOWER: if (target >= 0 && target < NAMEFIELD) DECSKILL(CRTTEAM, target); break;
@@ -360,6 +379,8 @@ sint TEDITOR(CHARFP txt, sint x, sint y, sint width, sint nc) {
       }
     } else if (key == KEY_DELETE) {
       if (crtpos < len) REMOVECHAR(s, crtpos, len);
+    } else if (key < 0) {
+      continue;  // an extended key the editor has no use for does nothing
     } else {
       if (begin) s[0] = 0;
       const sint n = TEXTLENGTH(s);

@@ -160,7 +160,8 @@ TEST_F(TeamCfg, AStaleNewFileFromAnEarlierSaveIsReplaced) {
 }
 
 // Whatever goes wrong, the old file stays exactly as it was, the new one is
-// gone, and the program ends with the message.
+// gone, the table is as it was edited, and SAVESKILLS says so; it prints
+// nothing and ends nothing (the editor shows the message).
 TEST_F(TeamCfg, AFailedSaveLeavesTheOldFileIntact) {
   struct Fault {
     const char* what;
@@ -196,8 +197,9 @@ TEST_F(TeamCfg, AFailedSaveLeavesTheOldFileIntact) {
         dos::inject_failure(f.function, f.nth, f.error);
       }
       TEAMS[0].skills[0] = '5';
-      EXPECT_EQ(exit_code([] { SAVESKILLS(LIT("Team.cfg")); }), 1);
-      EXPECT_EQ(console(), "Fatal error:Could not create Team.cfg");
+      EXPECT_EQ(SAVESKILLS(LIT("Team.cfg")), 0);
+      EXPECT_EQ(console(), "");
+      EXPECT_EQ(TEAMS[0].skills[0], '5');
       if (old_exists) {
         EXPECT_EQ(read_file("Team.cfg"), old);
         EXPECT_EQ(files(), std::set<std::string>{"Team.cfg"});
@@ -213,7 +215,7 @@ TEST_F(TeamCfg, TheNewFileIsWrittenBesideTheOldOne) {
   // With the rename and the clean-up both failing, the new file stays where it was written.
   dos::inject_failure(0x56, 1, dos::kAccessDenied);
   dos::inject_failure(0x41, 1, dos::kAccessDenied);
-  EXPECT_EQ(exit_code([] { SAVESKILLS(LIT("sub\\Team.cfg")); }), 1);
+  EXPECT_EQ(SAVESKILLS(LIT("sub\\Team.cfg")), 0);
   EXPECT_EQ(files(), std::set<std::string>{"SUB"});
   ASSERT_EQ(std::distance(fs::directory_iterator(file("SUB")), fs::directory_iterator()), 1);
   EXPECT_EQ(read_file("SUB/TEAMCFG.$$$"), expected_file());

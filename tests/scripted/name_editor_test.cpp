@@ -34,11 +34,14 @@ const NameEdit kNameEdits[] = {
     {"!", " "},                          // no glyph: a blank
     {"Ab!c", "Ab c"},
     {"\xc3\xa9", " "},                   // é
-    {"{F2}", " "},                       // extended keys without a glyph
-    {"{F1}{Home}{End}{Ins}{F11}", "     "},
-    {"{F12}", "z"},                      // scan code 86h: its low byte is "z", which has a glyph
-    {"{Tab}", " "},
-    {"{Right}{F2}", "E ngland"},
+    // Extended keys the name editor has no use for do nothing, not even end
+    // the replacing of the whole name by the first character typed.
+    {"{F2}", "England"},
+    {"{F1}{Home}{End}{Ins}{F11}", "England"},
+    {"{F12}", "England"},  // scan code 86h, whose low byte would be "z"
+    {"{F12}X", "X"},
+    {"{Tab}", " "},        // a character, without a glyph
+    {"{Right}{F2}{Home}X", "EXngland"},
     {"SsBb", "SsBb"},                    // the editor screen's hot keys are typed
     // Every character FONT1 has a glyph for is kept as itself.
     {"0123456789'-.\\", "0123456789'-.\\"},

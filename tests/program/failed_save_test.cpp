@@ -1,0 +1,56 @@
+// A save that fails keeps the user's work: the editor shows the message,
+// waits for a key and goes on editing; the program ends with 1 only when
+// the last save it tried failed.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "machine/bios.h"
+#include "machine/machine.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+using namespace prog;
+using prog::uint;
+
+struct Key {
+  std::uint8_t scan, character;
+};
+constexpr Key kEnter{0x1C, 13}, kRight{0x4D, 0}, kF2{0x3C, 0}, kSpace{0x39, ' '}, kEsc{0x01, 27};
+
+class FailedSave : public MachineTest {
+ protected:
+  FailedSave() { echo_ = &console_; }
+  // Runs the editor's main sequence on the built-in teams with the keys typed ahead.
+  void run(const std::vector<Key>& keys) {
+    std::filesystem::copy_file(TEAMEDIT_ARCHIVE, file("action.mnu"));
+    for (const Key& k : keys) ASSERT_TRUE(machine::bios::push_key(k.scan, k.character));
+    MAIN(3, LIT(" xy"));
+    EXPECT_EQ(machine::bios::keys_buffered(), 0);
+  }
+  std::string saved_skills(int team) {
+    const auto b = read_file("Team.cfg");
+    return b.size() == 736 ? std::string(b.begin() + 46 * team + 40, b.begin() + 46 * team + 46) : "(none)";
+  }
+};
+
+TEST_F(FailedSave, TheEditsSurviveAndTheNextSaveWritesThem) {
+  machine::dos::inject_failure(0x3C, 1, machine::dos::kAccessDenied);
+  // England "442233": each Right raises speed and takes the point from strength.
+  run({kEnter, kRight, kF2, kSpace, kRight, kF2, kEsc});
+  EXPECT_EQ(console(), "Could not create Team.cfg\r\n");
+  EXPECT_EQ(saved_skills(0), "622233");  // both raises, the one before the failed save too
+  EXPECT_EQ(EXITCODE, 0);
+}
+
+TEST_F(FailedSave, QuittingAfterAFailedSaveEndsWithOne) {
+  write_file("Team.cfg", std::vector<std::uint8_t>(736, 'x'));
+  std::filesystem::permissions(file("Team.cfg"), std::filesystem::perms::owner_read);
+  run({kEnter, kRight, kF2, kSpace, kEsc});
+  EXPECT_EQ(console(), "Could not create Team.cfg\r\n");
+  EXPECT_EQ(read_file("Team.cfg"), std::vector<std::uint8_t>(736, 'x'));
+  EXPECT_EQ(EXITCODE, 1);
+}
+
+}  // namespace

@@ -56,8 +56,18 @@ TEST_F(RtlDirs, FindFirstAndFindNextAnswerWithTheNameInTheCallersRecord) {
 }
 
 TEST_F(RtlDirs, DiskFreeKnowsOnlyTheUpperCaseLetterOfTheDrive) {
+  // The whole product of DOS's three fields; other processes may change the
+  // free space meanwhile, so it is DOS's answer of just before or just after.
+  const auto bytes = [] {
+    machine::dos::DiskSpace s;
+    EXPECT_TRUE(machine::dos::disk_free(3, s));
+    return std::int64_t{s.sectors_per_cluster} * s.free_clusters * s.bytes_per_sector;
+  };
+  const std::int64_t before = bytes();
   const slong c = DISKFREE('C');
-  EXPECT_GT(c, 0);
+  const std::int64_t after = bytes();
+  EXPECT_TRUE(c == before || c == after) << c << " " << before << " " << after;
+  EXPECT_GT(c, 65535);  // the temporary folder's disk has room
   EXPECT_LE(c, 2'147'450'880);
   for (char d : {'c', '@', '\0', static_cast<char>(0xC3), 'A', 'D', 'Z'}) EXPECT_EQ(DISKFREE(d), -1) << +d;
 }

@@ -90,6 +90,7 @@ Status open_regular(const HostPath& p, int flags, std::uint8_t access, std::uint
   if (!fd) return {from_errno(errno)};
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !regular(st)) return {kAccessDenied};
+  if (access != 0 && !(flags & O_CREAT) && read_only(st)) return {kAccessDenied};
   if (flags & O_CREAT) {
     if (::ftruncate(fd.get(), 0) != 0) return {kAccessDenied};
   }

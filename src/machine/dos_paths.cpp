@@ -84,11 +84,14 @@ int walk_open(const std::string& relative, int flags, mode_t mode) {
     }
   }
   parts.push_back(cur);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const bool the_root = parts.size() == 1 && parts[0] == ".";
-    if (!the_root && (parts[i].empty() || parts[i] == "." || parts[i] == "..")) {
-      errno = EACCES;
-      return -1;
+  // Only host names found in a listing or written by the program come here,
+  // never a step up or aside; the start folder itself is ".".
+  if (relative != ".") {
+    for (const auto& p : parts) {
+      if (p.empty() || p == "." || p == "..") {
+        errno = EACCES;
+        return -1;
+      }
     }
   }
   int dir = g_root.get();

@@ -26,7 +26,8 @@ class RtlDirs : public MachineTest {
     EXPECT_EQ(GETPATH(buf), 1);
     return read(buf);
   }
-  static FILEREC& rec(FARP p) { return *reinterpret_cast<FILEREC*>(HOSTPTR(p)); }
+  // A copy: the record is packed, so its fields are not to be bound to references.
+  static FILEREC rec(FARP p) { return *reinterpret_cast<const FILEREC*>(HOSTPTR(p)); }
 };
 
 TEST_F(RtlDirs, FindFirstAndFindNextAnswerWithTheNameInTheCallersRecord) {
@@ -38,14 +39,14 @@ TEST_F(RtlDirs, FindFirstAndFindNextAnswerWithTheNameInTheCallersRecord) {
   const CHARFP first = FINDFIRST(str("*.TXT"), 0, r1);
   ASSERT_EQ(first, FPADD(r1, 30));
   EXPECT_EQ(read(first), "A.TXT");
-  EXPECT_EQ(rec(r1).size, 1);
-  EXPECT_EQ(rec(r1).attr, 0);
+  EXPECT_EQ(slong{rec(r1).size}, 1);
+  EXPECT_EQ(uchar{rec(r1).attr}, 0);
   EXPECT_EQ(read(FINDFIRST(str("C.*"), 0, r2)), "C.DAT");
   // FINDNEXT makes its record the transfer area again.
   const CHARFP next = FINDNEXT(r1);
   ASSERT_EQ(next, FPADD(r1, 30));
   EXPECT_EQ(read(next), "B.TXT");
-  EXPECT_EQ(rec(r1).size, 3);
+  EXPECT_EQ(slong{rec(r1).size}, 3);
   EXPECT_EQ(FINDNEXT(r1), 0u);
   EXPECT_EQ(FINDNEXT(r2), 0u);
   EXPECT_EQ(FINDFIRST(str("*.XYZ"), 0, r1), 0u);

@@ -23,7 +23,9 @@ enum Error : std::uint16_t {
   kInsufficientMemory = 0x08,
   kInvalidBlock = 0x09,
   kInvalidAccessCode = 0x0C,
+  kInvalidDrive = 0x0F,
   kNotSameDevice = 0x11,
+  kNoMoreFiles = 0x12,
 };
 
 struct Status {
@@ -47,8 +49,11 @@ void set_break_check(bool on);
 bool break_check();
 
 // --- files (3Ch..43h, 56h, 68h) ---
-// Names are zero-terminated DOS paths in the address space, relative to the
-// start folder, which they never leave.  Handles 0..4 are the standard devices.
+// Names are zero-terminated DOS paths in the address space ("\" or "/"
+// between components, an optional "C:" in front), relative to the current
+// directory unless they begin with a backslash.  Drive C: is the start
+// folder, and no name leaves it.  Only regular host files are files; a
+// device name (CON, NUL, ...) is none.  Handles 0..4 are the standard devices.
 Status create(farptr name, std::uint16_t attributes, std::uint16_t& handle);  // 3Ch
 Status open(farptr name, std::uint8_t mode, std::uint16_t& handle);           // 3Dh
 Status close(std::uint16_t handle);                                           // 3Eh
@@ -64,7 +69,50 @@ Status set_attributes(farptr name, std::uint16_t attributes);                 //
 Status rename(farptr from, farptr to);
 Status commit(std::uint16_t handle);                                          // 68h
 
+// File attributes.
 inline constexpr std::uint16_t kReadOnly = 0x01;
+inline constexpr std::uint16_t kHidden = 0x02;
+inline constexpr std::uint16_t kSystem = 0x04;
+inline constexpr std::uint16_t kVolumeLabel = 0x08;
+inline constexpr std::uint16_t kDirectory = 0x10;
+
+// --- drives, directories, directory searches (0Eh, 19h, 1Ah, 36h, 39h, 3Bh, 47h, 4Eh, 4Fh) ---
+// The one drive is C:, the start folder.  Drive numbers count from 0 = A:
+// for 0Eh and 19h, and from 1 = A: (0 the current drive) for 36h and 47h.
+std::uint8_t select_disk(std::uint8_t drive);  // 0Eh: the number of logical drives
+std::uint8_t current_disk();                   // 19h
+void set_dta(farptr dta);                      // 1Ah: the disk transfer area
+struct DiskSpace {
+  std::uint16_t sectors_per_cluster = 0;
+  std::uint16_t free_clusters = 0;
+  std::uint16_t bytes_per_sector = 0;
+  std::uint16_t total_clusters = 0;
+};
+// 36h: the free space of the host file system under the start folder, capped
+// as DOS reports a large disk (at most 64 sectors of 512 bytes a cluster and
+// 65535 clusters).  kInvalidDrive stands for DOS's AX = FFFFh.
+Status disk_free(std::uint8_t drive, DiskSpace& space);
+Status make_directory(farptr path);    // 39h: the last component an 8.3 name
+Status change_directory(farptr path);  // 3Bh
+// 47h: the current directory of the drive, in upper case, without the drive
+// and the leading backslash, zero-terminated, into the 64 bytes at `buffer`.
+Status current_directory(std::uint8_t drive, farptr buffer);
+// 4Eh, 4Fh: a directory search into the 43-byte find record at the disk
+// transfer area:
+//   00h  21 bytes  the state of the search, which 4Fh continues from
+//   15h  byte      attributes of the entry found
+//   16h  word      its time of last change (hours << 11 | minutes << 5 | seconds / 2)
+//   18h  word      its date ((year - 1980) << 9 | month << 5 | day)
+//   1Ah  dword     its size
+//   1Eh  13 bytes  its name, 8.3 with the dot, zero-terminated
+// The pattern's last component may hold the wildcards "*" and "?"; names
+// are matched as DOS matches them (case-insensitively, as eight and three
+// characters).  Host names that are no 8.3 names are not listed.  Hidden
+// entries (host names beginning with a dot) are found only with kHidden in
+// `attributes`, directories only with kDirectory.  kNoMoreFiles when no
+// (further) entry matches.
+Status find_first(farptr pattern, std::uint16_t attributes);
+Status find_next();
 
 // --- interrupt vectors (25h, 35h) ---
 void set_vector(std::uint8_t number, farptr handler);  // 25h

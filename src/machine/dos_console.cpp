@@ -85,6 +85,8 @@ bool break_check() { return g_break; }
 void reset(const Config& config) {
   detail::reset_memory(config);
   detail::reset_files(config);
+  detail::reset_paths(config);
+  detail::reset_dirs();
   detail::reset_console(config);
 }
 

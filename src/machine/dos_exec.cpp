@@ -99,6 +99,7 @@ Status exec(farptr name, farptr parameters) {
   detail::release_owned_by(child);
   cpu::detail::forget(std::uint32_t{child} << 4, std::uint32_t{end} << 4);
   detail::set_current_psp(parent);
+  detail::point_dta_at(parent);
   g_child_exit = code;
   return {};
 }
@@ -115,6 +116,7 @@ Status load(const Program& program, std::string_view tail, std::uint16_t& psp) {
   if (Status s = allocate(largest, seg, largest); !s) return s;
   memory::write16(memory::make_far(static_cast<std::uint16_t>(seg - 1), 1), seg);  // owned by its own PSP
   detail::set_current_psp(seg);
+  detail::point_dta_at(seg);
 
   const auto at = [seg](std::uint16_t off) { return memory::make_far(seg, off); };
   const std::uint16_t size = memory::read16(memory::make_far(static_cast<std::uint16_t>(seg - 1), 3));

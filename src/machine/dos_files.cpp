@@ -2,71 +2,39 @@
 //
 // Handles 0 to 4 are the standard devices (CON in, CON out, CON error, AUX,
 // PRN) and are never given to a file; files get 5 to 19 of the program's
-// table of 20.  Paths are DOS paths relative to the start folder, with "\" or
-// "/" between components.  Each component is looked up case-insensitively,
-// as DOS would find it whatever case the host gave it; a file that is
-// created gets the name as written.  No path leaves the start folder: an
-// absolute path, a drive letter, a ".." component, or a symbolic link that
-// points outside is refused.
+// table of 20.  Names are resolved by dos_paths.cpp, inside the start folder;
+// a file that is created gets the name as written.  Only a regular host file
+// is a file: a directory, a named pipe or a device node is looked at without
+// being opened (O_PATH) and refused, and the open itself does not wait
+// (O_NONBLOCK) and is checked again, for what may have been swapped in.
 //
-// The read-only attribute is the host file's write permission.  It is
-// enforced here, not left to the host: a test run as root would otherwise
-// write through it.
+// The read-only attribute is the host file's write permission, the hidden
+// attribute a leading dot of the host name.  Read-only is enforced here, not
+// left to the host: a test run as root would otherwise write through it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "machine/dos.h"
 #include "machine/cpu_internal.h"
 #include "machine/dos_internal.h"
-#include "common/cp437.h"
 
 namespace machine::dos {
 
-namespace fs = std::filesystem;
-
 namespace {
+
+using detail::Fd;
+using detail::from_errno;
+using detail::HostPath;
 
 constexpr int kHandles = 20;
 constexpr int kFirstFileHandle = 5;
-constexpr std::size_t kMaxPath = 255;
-constexpr std::uint16_t kVolumeLabel = 0x08;
-constexpr std::uint16_t kDirectory = 0x10;
-
-// An open host file descriptor, closed when dropped.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-  Fd& operator=(Fd&& o) noexcept {
-    if (this != &o) {
-      reset();
-      fd_ = o.fd_;
-      o.fd_ = -1;
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { reset(); }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int fd_;
-};
 
 struct OpenFile {
   Fd fd;
@@ -79,154 +47,24 @@ struct Injection {
   std::uint16_t error;
 };
 
-fs::path g_root;
 std::array<std::optional<OpenFile>, kHandles> g_handles;
 std::vector<Injection> g_injections;
 
-Error from_errno(int e, Error not_found = kFileNotFound) {
-  switch (e) {
-    case ENOENT:
-      return not_found;
-    case ENOTDIR:
-      return kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    default:
-      return kAccessDenied;
-  }
-}
-
-// ---------------------------------------------------------------- paths
-
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool same_name(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return fold(x) == fold(y); });
-}
-
-// A DOS name component (code page 437) as the host spells it (UTF-8).
-std::string host_name(const std::string& component) {
-  std::string out;
-  for (char c : component) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (b < 0x80) out += c;
-    else out += cp437::to_utf8(std::string_view(&c, 1));
-  }
-  return out;
-}
-
-bool valid_component(const std::string& c) {
-  for (char ch : c) {
-    const auto b = static_cast<std::uint8_t>(ch);
-    if (b < 0x20) return false;
-    if (std::string_view("\"*?<>|").find(ch) != std::string_view::npos) return false;
-  }
-  return true;
-}
-
-// The entry of `dir` that DOS would take for `name`: the exact spelling
-// when there is one, else the first (in name order) that differs in case only.
-std::optional<fs::path> find_entry(const fs::path& dir, const std::string& name) {
-  std::error_code ec;
-  std::optional<std::string> best;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (entry == name) return dir / entry;
-    if (same_name(entry, name) && (!best || entry < *best)) best = entry;
-  }
-  if (best) return dir / *best;
-  return std::nullopt;
-}
-
-bool inside_root(const fs::path& p) {
-  std::error_code ec;
-  const fs::path root = fs::canonical(g_root, ec);
-  if (ec) return false;
-  const fs::path real = fs::weakly_canonical(p, ec);
-  if (ec) return false;
-  auto r = root.begin();
-  auto q = real.begin();
-  for (; r != root.end(); ++r, ++q) {
-    if (q == real.end() || *q != *r) return false;
-  }
-  return true;
-}
-
-struct Resolved {
-  fs::path path;
-  bool exists = false;
-};
-
-// Turns the DOS path at `name` into a host path inside the start folder.
-Status resolve(farptr name, Resolved& out) {
-  std::string text;
-  for (std::uint16_t i = 0;; ++i) {
-    const std::uint8_t b = memory::read8(memory::far_add(name, i));
-    if (b == 0) break;
-    if (text.size() == kMaxPath) return {kPathNotFound};
-    text += static_cast<char>(b);
-  }
-  if (text.empty()) return {kFileNotFound};
-  if (text.find(':') != std::string::npos) return {kPathNotFound};  // a drive
-  if (text.front() == '\\' || text.front() == '/') return {kPathNotFound};  // absolute
-
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : text) {
-    if (c == '\\' || c == '/') {
-      parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  parts.push_back(cur);
-  std::vector<std::string> components;
-  for (const auto& p : parts) {
-    if (p.empty() || p == "..") return {kPathNotFound};
-    if (p == ".") continue;
-    components.push_back(p);
-  }
-  if (components.empty()) return {kFileNotFound};
-
-  fs::path dir = g_root;
-  std::error_code ec;
-  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-    if (!valid_component(components[i])) return {kPathNotFound};
-    auto e = find_entry(dir, host_name(components[i]));
-    if (!e || !fs::is_directory(*e, ec)) return {kPathNotFound};
-    dir = *e;
-  }
-  const std::string& last = components.back();
-  if (!valid_component(last)) return {kFileNotFound};
-  if (auto e = find_entry(dir, host_name(last))) {
-    out = {*e, true};
-  } else {
-    out = {dir / host_name(last), false};
-  }
-  if (!inside_root(out.exists ? out.path : dir)) return {kAccessDenied};
+// An existing entry as it stands, without opening the file itself.
+Status look(const HostPath& p, Fd& fd, struct stat& st) {
+  fd = Fd(detail::open_beneath(p.full(), O_PATH));
+  if (!fd) return {from_errno(errno)};
+  if (::fstat(fd.get(), &st) != 0) return {from_errno(errno)};
   return {};
 }
 
-// Resolves a name that must exist.
-Status resolve_existing(farptr name, Resolved& out) {
-  if (Status s = resolve(name, out); !s) return s;
-  if (!out.exists) return {kFileNotFound};
-  return {};
+Status look(const HostPath& p, struct stat& st) {
+  Fd fd;
+  return look(p, fd, st);
 }
 
-bool a_directory(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_directory(p, ec);
-}
-
-bool read_only(const fs::path& p) {
-  struct stat st {};
-  if (::stat(p.c_str(), &st) != 0) return false;
-  return (st.st_mode & S_IWUSR) == 0;
-}
+bool regular(const struct stat& st) { return S_ISREG(st.st_mode); }
+bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
 // ---------------------------------------------------------------- handles
 
@@ -244,11 +82,20 @@ OpenFile* file_of(std::uint16_t handle) {
 
 bool standard_device(std::uint16_t handle) { return handle < kFirstFileHandle; }
 
-Status open_host(const fs::path& path, int flags, std::uint8_t access, std::uint16_t& handle) {
+// Opens a regular file for a handle; `flags` as for open(2).
+Status open_regular(const HostPath& p, int flags, std::uint8_t access, std::uint16_t& handle) {
   const int h = free_handle();
   if (h < 0) return {kTooManyOpenFiles};
-  Fd fd(::open(path.c_str(), flags | O_CLOEXEC, 0666));
+  Fd fd(detail::open_beneath(p.full(), flags | O_NONBLOCK | O_NOCTTY, 0666));
   if (!fd) return {from_errno(errno)};
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !regular(st)) return {kAccessDenied};
+  if (access != 0 && !(flags & O_CREAT) && read_only(st)) return {kAccessDenied};
+  if (flags & O_CREAT) {
+    if (::ftruncate(fd.get(), 0) != 0) return {kAccessDenied};
+  }
+  const int fl = ::fcntl(fd.get(), F_GETFL);
+  if (fl < 0 || ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK) != 0) return {kAccessDenied};
   g_handles[h] = OpenFile{std::move(fd), access};
   handle = static_cast<std::uint16_t>(h);
   return {};
@@ -262,10 +109,16 @@ Status create(farptr name, std::uint16_t attributes, std::uint16_t& handle) {
   cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x3C, e)) return {e};
   if (attributes & (kVolumeLabel | kDirectory)) return {kAccessDenied};
-  Resolved r;
-  if (Status s = resolve(name, r); !s) return s;
-  if (r.exists && (a_directory(r.path) || read_only(r.path))) return {kAccessDenied};
-  if (Status s = open_host(r.path, O_RDWR | O_CREAT | O_TRUNC, 2, handle); !s) return s;
+  HostPath r;
+  if (Status s = detail::resolve_file(name, r); !s) return s;
+  if (r.device) return {kAccessDenied};
+  if (r.exists) {
+    // DOS creates over neither a hidden nor a read-only file.
+    struct stat st {};
+    if (Status s = look(r, st); !s) return s;
+    if (!regular(st) || read_only(st) || r.hidden()) return {kAccessDenied};
+  }
+  if (Status s = open_regular(r, O_RDWR | O_CREAT, 2, handle); !s) return s;
   if (attributes & kReadOnly) {
     struct stat st {};
     if (::fstat(file_of(handle)->fd.get(), &st) == 0)
@@ -279,12 +132,16 @@ Status open(farptr name, std::uint8_t mode, std::uint16_t& handle) {
   if (std::uint16_t e = 0; detail::injected(0x3D, e)) return {e};
   const std::uint8_t access = mode & 7;
   if (access > 2) return {kInvalidAccessCode};
-  Resolved r;
-  if (Status s = resolve_existing(name, r); !s) return s;
-  if (a_directory(r.path)) return {kAccessDenied};
-  if (access != 0 && read_only(r.path)) return {kAccessDenied};
+  HostPath r;
+  if (Status s = detail::resolve_file(name, r); !s) return s;
+  if (r.device) return {kAccessDenied};
+  if (!r.exists) return {kFileNotFound};
+  struct stat st {};
+  if (Status s = look(r, st); !s) return s;
+  if (!regular(st)) return {kAccessDenied};
+  if (access != 0 && read_only(st)) return {kAccessDenied};
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
-  return open_host(r.path, kFlags[access], access, handle);
+  return open_regular(r, kFlags[access], access, handle);
 }
 
 Status close(std::uint16_t handle) {
@@ -361,10 +218,16 @@ Status write(std::uint16_t handle, farptr buffer, std::uint16_t count, std::uint
 Status remove(farptr name) {
   cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x41, e)) return {e};
-  Resolved r;
-  if (Status s = resolve_existing(name, r); !s) return s;
-  if (a_directory(r.path) || read_only(r.path)) return {kAccessDenied};
-  if (::unlink(r.path.c_str()) != 0) return {from_errno(errno)};
+  HostPath r;
+  if (Status s = detail::resolve_file(name, r); !s) return s;
+  if (r.device) return {kAccessDenied};
+  if (!r.exists) return {kFileNotFound};
+  struct stat st {};
+  if (Status s = look(r, st); !s) return s;
+  if (!regular(st) || read_only(st)) return {kAccessDenied};
+  const Fd dir(detail::open_beneath(r.dir(), O_PATH | O_DIRECTORY));
+  if (!dir) return {from_errno(errno, kPathNotFound)};
+  if (::unlinkat(dir.get(), r.name.c_str(), 0) != 0) return {from_errno(errno)};
   return {};
 }
 
@@ -388,10 +251,16 @@ Status seek(std::uint16_t handle, std::int32_t offset, std::uint8_t origin, std:
 Status get_attributes(farptr name, std::uint16_t& attributes) {
   cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x43, e)) return {e};
-  Resolved r;
-  if (Status s = resolve_existing(name, r); !s) return s;
-  if (a_directory(r.path)) attributes = kDirectory;
-  else attributes = read_only(r.path) ? kReadOnly : 0;
+  HostPath r;
+  if (Status s = detail::resolve_file(name, r); !s) return s;
+  if (r.device) return {kAccessDenied};
+  if (!r.exists) return {kFileNotFound};
+  struct stat st {};
+  if (Status s = look(r, st); !s) return s;
+  const std::uint16_t hidden = r.hidden() ? kHidden : 0;
+  if (S_ISDIR(st.st_mode)) attributes = kDirectory | hidden;
+  else if (regular(st)) attributes = (read_only(st) ? kReadOnly : 0) | hidden;
+  else return {kAccessDenied};
   return {};
 }
 
@@ -399,32 +268,49 @@ Status set_attributes(farptr name, std::uint16_t attributes) {
   cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x43, e)) return {e};
   if (attributes & (kVolumeLabel | kDirectory)) return {kAccessDenied};
-  Resolved r;
-  if (Status s = resolve_existing(name, r); !s) return s;
-  if (a_directory(r.path)) return {kAccessDenied};
+  HostPath r;
+  if (Status s = detail::resolve_file(name, r); !s) return s;
+  if (r.device) return {kAccessDenied};
+  if (!r.exists) return {kFileNotFound};
+  Fd fd;
   struct stat st {};
-  if (::stat(r.path.c_str(), &st) != 0) return {from_errno(errno)};
+  if (Status s = look(r, fd, st); !s) return s;
+  if (!regular(st)) return {kAccessDenied};
   mode_t mode = st.st_mode & 07777;
   if (attributes & kReadOnly) mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
   else mode |= S_IWUSR;
-  if (::chmod(r.path.c_str(), mode) != 0) return {from_errno(errno)};
+  // The file that was looked at, through its descriptor: no name is
+  // resolved a second time.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+  if (::chmod(self.c_str(), mode) != 0) return {from_errno(errno, kAccessDenied)};
   return {};
 }
 
 Status rename(farptr from, farptr to) {
   cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x56, e)) return {e};
-  Resolved src;
-  if (Status s = resolve_existing(from, src); !s) return s;
-  Resolved dst;
-  if (Status s = resolve(to, dst); !s) return s;
-  std::error_code ec;
+  HostPath src;
+  if (Status s = detail::resolve_file(from, src); !s) return s;
+  if (src.device) return {kAccessDenied};
+  if (!src.exists) return {kFileNotFound};
+  struct stat src_st {};
+  if (Status s = look(src, src_st); !s) return s;
+  if (!regular(src_st) && !S_ISDIR(src_st.st_mode)) return {kAccessDenied};
+  HostPath dst;
+  if (Status s = detail::resolve_file(to, dst); !s) return s;
+  if (dst.device) return {kAccessDenied};
   if (dst.exists) {
-    if (fs::equivalent(src.path, dst.path, ec)) return {};
-    if (a_directory(dst.path) || read_only(dst.path)) return {kAccessDenied};
+    struct stat dst_st {};
+    if (Status s = look(dst, dst_st); !s) return s;
+    if (dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino) return {};
+    if (!regular(dst_st) || read_only(dst_st)) return {kAccessDenied};
   }
+  const Fd src_dir(detail::open_beneath(src.dir(), O_PATH | O_DIRECTORY));
+  const Fd dst_dir(detail::open_beneath(dst.dir(), O_PATH | O_DIRECTORY));
+  if (!src_dir || !dst_dir) return {from_errno(errno, kPathNotFound)};
   // One host rename: the target is replaced in a single step.
-  if (::rename(src.path.c_str(), dst.path.c_str()) != 0) return {from_errno(errno, kPathNotFound)};
+  if (::renameat(src_dir.get(), src.name.c_str(), dst_dir.get(), dst.name.c_str()) != 0)
+    return {from_errno(errno, kPathNotFound)};
   return {};
 }
 
@@ -464,8 +350,7 @@ bool injected(std::uint8_t function, std::uint16_t& error) {
   return due;
 }
 
-void reset_files(const Config& config) {
-  g_root = config.root;
+void reset_files(const Config&) {
   for (auto& h : g_handles) h.reset();
 }
 

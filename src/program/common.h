@@ -360,6 +360,33 @@ sint GETATTR(CHARFP filename);              // the attribute bits, or -1
 sint RENAMEFILE(CHARFP from, CHARFP to);    // 1, or 0; replaces an existing target
 sint FLUSHFILE(sint handle);                // 1 when the data are on disk, else 0
 
+// The record a directory search reports a file in, laid out as DOS's find
+// record; the caller owns it and passes the same one to FINDFIRST and to
+// every FINDNEXT of that search.
+#pragma pack(push, 1)
+struct FILEREC {
+  uchar fileblock[21];  // the state of the search, kept by DOS
+  uchar attr;
+  uint time;            // hours << 11 | minutes << 5 | seconds / 2
+  uint date;            // (year - 1980) << 9 | month << 5 | day
+  slong size;
+  char name[13];        // 8.3 with the dot, zero-terminated
+};
+#pragma pack(pop)
+static_assert(sizeof(FILEREC) == 43 && offsetof(FILEREC, attr) == 21 && offsetof(FILEREC, time) == 22 &&
+              offsetof(FILEREC, date) == 24 && offsetof(FILEREC, size) == 26 && offsetof(FILEREC, name) == 30);
+
+void SETDTA(FARP dta);
+CHARFP FINDFIRST(CHARFP ext, sint attr, FARP dta);  // dta's name, or null when nothing matches
+CHARFP FINDNEXT(FARP dta);                          // dta's name, or null when no more match
+slong DISKFREE(char disk);   // free bytes, or -1 for a letter below "A" or no such drive
+char SETCURDSK(char d);      // the number of logical drives
+char GETCURDSK();            // the current drive's letter
+sint GETPATH(CHARFP path);   // "C:\" and the current directory, into 67 bytes; 1, or 0
+sint CHDIR(CHARFP cale);     // 1, or 0
+sint MKDIR(CHARFP cale);     // 1, or 0
+sint FEXIST(CHARFP name, CHARFP cale);  // 1 when name opens in cale, which stays current
+
 void MEMSET(FARP dest, sint count, char to);
 void MEMCPY(FARP dest, FARP src, sint count);
 sint MEMCMP(FARP dest, FARP src, sint count);

@@ -1,6 +1,6 @@
 // RTL: the run-time library over DOS: memory blocks and far pointers,
-// files, memory/strings/numbers, console and keyboard, interrupt vectors,
-// child programs and memory saved to a file.
+// files, directories and drives, memory/strings/numbers, console and
+// keyboard, interrupt vectors, child programs and memory saved to a file.
 //
 // Every procedure carries out one DOS service (or a few) and reports
 // failure by its result alone: 0 for handles, counts and yes/no answers,
@@ -169,6 +169,68 @@ sint FILECOPY(CHARFP dst, CHARFP src, FARP buffer, uint bufsize) {
   CLOSEFILE(in);
   CLOSEFILE(out);
   return ok;
+}
+
+// ---------------------------------------------------------------- directories, drives, searches
+
+void SETDTA(FARP dta) {
+  dos::set_dta(dta);
+}
+
+// The record becomes the disk transfer area, so that DOS writes into it;
+// it stays so.
+CHARFP FINDFIRST(CHARFP ext, sint attr, FARP dta) {
+  SETDTA(dta);
+  if (!dos::find_first(ext, (uint)attr)) return 0;
+  return FPADD(dta, offsetof(FILEREC, name));
+}
+
+CHARFP FINDNEXT(FARP dta) {
+  SETDTA(dta);
+  if (!dos::find_next()) return 0;
+  return FPADD(dta, offsetof(FILEREC, name));
+}
+
+// Drive 1 is A.  A letter below "A" would make 0, which DOS takes for the
+// current drive, so it is refused here; a byte of 128 or more counts as
+// below, the letter being a signed char.
+slong DISKFREE(char disk) {
+  if ((schar)disk < 'A') return -1;
+  dos::DiskSpace space;
+  if (!dos::disk_free((uchar)(disk - 'A' + 1), space)) return -1;
+  return (slong)((ulong)space.sectors_per_cluster * space.free_clusters * space.bytes_per_sector);
+}
+
+char SETCURDSK(char d) {
+  return (char)dos::select_disk((uchar)(d - 'A'));
+}
+
+char GETCURDSK() {
+  return (char)('A' + dos::current_disk());
+}
+
+sint GETPATH(CHARFP path) {
+  machine::memory::write8(path, (uchar)GETCURDSK());
+  machine::memory::write8(FPADD(path, 1), ':');
+  machine::memory::write8(FPADD(path, 2), '\\');
+  return dos::current_directory(0, FPADD(path, 3)) ? 1 : 0;
+}
+
+sint CHDIR(CHARFP cale) {
+  return dos::change_directory(cale) ? 1 : 0;
+}
+
+sint MKDIR(CHARFP cale) {
+  return dos::make_directory(cale) ? 1 : 0;
+}
+
+// Once the directory is changed it stays changed, whether the file opens or not.
+sint FEXIST(CHARFP name, CHARFP cale) {
+  if (!CHDIR(cale)) return 0;
+  sint h = OPENFILE(name, 0);
+  if (h == 0) return 0;
+  CLOSEFILE(h);
+  return 1;
 }
 
 // ---------------------------------------------------------------- memory, strings, numbers

@@ -1,6 +1,6 @@
 // DOS file services over host files: handles, open modes, DOS names found
-// case-insensitively, paths kept inside the start folder, the read-only
-// attribute, and injected failures.
+// case-insensitively, the read-only attribute, and injected failures.  How
+// names stay inside the start folder: dos_paths_test.cpp.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -133,29 +133,6 @@ TEST_F(DosFiles, NamesAreFoundWhateverTheirCase) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"New.Txt", "Sub", "TEAM.CFG"}));
   EXPECT_EQ(fs::file_size(file("TEAM.CFG")), 0u);
-}
-
-TEST_F(DosFiles, NoPathLeavesTheStartFolder) {
-  fs::create_directory(file("sub"));
-  const fs::path outside = dir_.parent_path() / (dir_.filename().string() + "-outside");
-  fs::create_directory(outside);
-  std::ofstream(outside / "SECRET") << "s";
-  fs::create_directory_symlink(outside, file("link"));
-  const std::string escape = "..\\" + dir_.filename().string() + "-outside\\SECRET";
-  const std::string names[] = {"/etc/passwd", "\\SECRET", "C:SECRET", "C:\\SECRET", escape,
-                               "sub\\..\\..\\SECRET", "sub/../x", "link\\SECRET", "sub\\\\x", ""};
-  for (const auto& n : names) {
-    SCOPED_TRACE(n);
-    std::uint16_t h = 0, attr = 0;
-    EXPECT_FALSE(dos::open(str(n), 0, h));
-    EXPECT_FALSE(dos::create(str(n), 0, h));
-    EXPECT_FALSE(dos::remove(str(n)));
-    EXPECT_FALSE(dos::get_attributes(str(n), attr));
-    EXPECT_FALSE(dos::rename(str(n), str("sub\\moved")));
-  }
-  EXPECT_TRUE(fs::exists(outside / "SECRET"));
-  EXPECT_FALSE(fs::exists(file("sub") / "moved"));
-  fs::remove_all(outside);
 }
 
 TEST_F(DosFiles, AReadOnlyFileIsProtectedEvenFromRoot) {

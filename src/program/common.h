@@ -129,6 +129,12 @@ struct EMEMORY_DATA {
 struct RTL_DATA {
   slong mrand;
   char NUMBUF[34];  // WRITELONG's text
+  // EXEC's copies of its arguments and the parameter block for DOS.
+  char EXECTAIL[61];  // a count byte, the command and its zero
+  char EXECNAME[13];
+  char EXECWORK[8];
+  char EXECCUR[8];
+  uchar EXECBLOCK[14];  // environment, command tail, two file control blocks
 };
 struct GRAPH_DATA {
   FARP BUFECRAN;
@@ -403,6 +409,11 @@ FARP GETINT(char i);
 void SETINT(char i, FARP func);
 sint SWAPDOWN(FARP begin, FARP end, CHARFP file);
 sint SWAPUP(FARP begin, CHARFP file);
+// Runs filename1 with the command cmd1 in the directory workdir1, then makes
+// currentdir1 current; the result is that change's (1 or 0), or 0 when
+// workdir1 could not be made current or an argument is longer than EXEC's
+// copies hold (12, 59 and 7 characters), and then nothing has run.
+sint EXEC(CHARFP filename1, CHARFP cmd1, CHARFP workdir1, CHARFP currentdir1);
 
 void WRITESTRING(CHARFP s);
 void WRITELONG(slong i);

@@ -400,4 +400,40 @@ sint SWAPDOWN(FARP begin, FARP end, CHARFP file) {
 
 sint SWAPUP(FARP begin, CHARFP file) { return LOADFILE(file, begin); }
 
+// ---------------------------------------------------------------- child programs
+
+// A copy of s into a buffer of size bytes; 0 when it does not fit.
+static sint COPYARG(char* buffer, uint size, CHARFP s) {
+  const sint n = STRLEN(s);  // with its zero
+  if (n > (sint)size) return 0;
+  MEMCPY(FP(buffer), s, n);
+  return 1;
+}
+
+sint EXEC(CHARFP filename1, CHARFP cmd1, CHARFP workdir1, CHARFP currentdir1) {
+  RTL_DATA& r = DG.rtl;
+  // 1. The command tail (its count covers the zero) and the copies.
+  const sint count = STRLEN(cmd1);
+  if (count > (sint)sizeof r.EXECTAIL - 1) return 0;
+  r.EXECTAIL[0] = (char)count;
+  MEMCPY(FP(r.EXECTAIL + 1), cmd1, count);
+  if (!COPYARG(r.EXECNAME, sizeof r.EXECNAME, filename1) || !COPYARG(r.EXECWORK, sizeof r.EXECWORK, workdir1) ||
+      !COPYARG(r.EXECCUR, sizeof r.EXECCUR, currentdir1)) {
+    return 0;
+  }
+  // 2. The work directory.
+  if (!CHDIR(FP(r.EXECWORK))) return 0;
+  // 3. The child, with the parent's environment and no file control blocks.
+  //    DOS gives the registers back as it likes: the data and code
+  //    segments are kept here and set again afterwards.
+  MEMSET(FP(r.EXECBLOCK), (sint)sizeof r.EXECBLOCK, 0);
+  machine::memory::write32(FP(r.EXECBLOCK + 2), FP(r.EXECTAIL));
+  const uint ds = DSREG, cs = CSREG;
+  dos::exec(FP(r.EXECNAME), FP(r.EXECBLOCK));
+  DSREG = ds;
+  CSREG = cs;
+  // 4. The directory to come back to.
+  return CHDIR(FP(DG.rtl.EXECCUR));
+}
+
 }  // namespace prog

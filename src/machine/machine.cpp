@@ -1,5 +1,5 @@
 // The machine as a whole: the backend it presents to, the screen as it
-// stands, and the cold start of all its parts.
+// stands (the mouse's pointer with it), and the cold start of all its parts.
 #include "machine/machine.h"
 
 #include <cassert>
@@ -8,6 +8,7 @@
 #include "machine/cpu_internal.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
+#include "machine/mouse_detail.h"
 #include "machine/vga.h"
 
 namespace machine {
@@ -32,6 +33,7 @@ Screen current_screen() {
       .dac = vga::dac().data(),
       .cursor_x = bios::cursor_column(),
       .cursor_y = bios::cursor_row(),
+      .pointer = mouse::detail::pointer(),
   };
 }
 
@@ -41,6 +43,7 @@ void cold_start(const Config& config) {
   bios::reset();
   vga::reset();
   cpu::detail::reset();
+  mouse::detail::reset(config.mouse);
 }
 
 }  // namespace machine

@@ -39,11 +39,13 @@ Screen current_screen() {
 
 void cold_start(const Config& config) {
   memory::clear();
+  // First, so that nothing of the mouse from before reaches the safe points
+  // and the screens of the cold start itself.
+  mouse::detail::reset(config.mouse);
   dos::reset(config);
   bios::reset();
   vga::reset();
   cpu::detail::reset();
-  mouse::detail::reset(config.mouse);
 }
 
 }  // namespace machine

@@ -140,8 +140,7 @@ int whole_scale(int w, int h) { return std::max(1, std::min(w / kStepW, h / kSte
 Point picture_pixel(const Rect& area, int x, int y) {
   if (area.w <= 0 || area.h <= 0) return {};
   const auto along = [](int p, int start, int size, int pixels) {
-    const long i = (static_cast<long>(p) - start) * pixels / size;
-    return static_cast<int>(std::clamp<long>(p < start ? -1 : i, 0, pixels - 1));
+    return static_cast<int>(std::clamp<long>((static_cast<long>(p) - start) * pixels / size, 0, pixels - 1));
   };
   return {along(x, area.x, area.w, kGraphicsW), along(y, area.y, area.h, kRows)};
 }

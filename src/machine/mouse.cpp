@@ -72,7 +72,7 @@ void reset_driver() {
 }
 
 void raise(std::uint16_t condition) {
-  if (!g.handler || !(condition & g.mask)) return;
+  if (!(condition & g.mask)) return;
   const Event e{condition, g.buttons, g.column, g.row};
   if (!g.waiting.empty()) {
     Event& last = g.waiting.back();
@@ -148,7 +148,6 @@ void set_handler(std::uint16_t mask, farptr handler) {
   if (!g.installed) return;
   g.mask = mask;
   g.handler = handler;
-  if (!handler) g.waiting.clear();
   std::erase_if(g.waiting, [mask](const Event& e) { return !(e.condition & mask); });
 }
 
@@ -206,7 +205,7 @@ void mouse_events() {
   while (!waiting.empty()) {
     const mouse::Event e = waiting.front();
     waiting.pop_front();
-    if (!mouse::g.handler || !(e.condition & mouse::g.mask)) continue;
+    if (!(e.condition & mouse::g.mask)) continue;
     call(mouse::g.handler, {.ax = e.condition,
                             .bx = e.buttons,
                             .cx = static_cast<std::uint16_t>(e.column),

@@ -51,7 +51,8 @@ void set_position(std::int16_t column, std::int16_t row);
 void set_horizontal_range(std::int16_t minimum, std::int16_t maximum);
 void set_vertical_range(std::int16_t minimum, std::int16_t maximum);
 // 0Ch: from now on the driver far-calls `handler` for every event whose
-// condition bit is in `mask` (0: none), with ax = the event's condition
+// condition bit is in `mask` (0: none; the mask alone decides, as a
+// driver's does, so a null handler needs mask 0), with ax = the event's condition
 // bits, bx = the button state, cx = column, dx = row.  The call comes at the
 // program's next service call after the event, as an interrupt would.
 void set_handler(std::uint16_t mask, farptr handler);

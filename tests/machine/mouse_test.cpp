@@ -154,6 +154,10 @@ TEST_F(MouseDriver, TheHandlerGetsTheEventsOfItsMaskAtTheNextSafePointInOrder) {
                                       {mouse::kLeftPressed, mouse::kLeftButton, 20, 20, 1},
                                       {mouse::kRightReleased, 0, 20, 20, 1}}));
   EXPECT_FALSE(mouse::events_waiting());
+  mouse::set_button(Button::kRight, true);
+  EXPECT_FALSE(mouse::events_waiting()) << "an event outside the mask does not wait";
+  mouse::set_button(Button::kRight, false);
+  safe_point();
 
   // Moves between two safe points come as one, at the latest position; a
   // move to where the pointer is already is none.

@@ -28,6 +28,9 @@ template <int K>
 void slot(const REGS& r) {
   calls.push_back({K, r.ax, r.bx, DSREG});
 }
+// A far call through a null pointer lands at 0000:0000; the test puts a
+// procedure there to see it.
+constexpr int kAtNull = -1;
 constexpr FARPROC kSlots[7] = {slot<0>, slot<1>, slot<2>, slot<3>, slot<4>, slot<5>, slot<6>};
 
 // The slot procedures live in a code segment of the test's own.
@@ -48,6 +51,7 @@ class Mou : public MachineTest {
   static void driver_calls(prog::uint c, prog::uint x, prog::uint y) {
     machine::cpu::call(FARADDR(DEFAULTHANDLE), {.ax = c, .bx = 1, .cx = x, .dx = y});
   }
+  static void watch_null() { machine::cpu::place(0, slot<kAtNull>); }
   static std::pair<int, int> position() {
     std::int16_t column = -1, row = -1;
     mouse::read_position(column, row);
@@ -119,6 +123,9 @@ TEST_F(Mou, SetHandleFillsSlotsZeroToSixAndAnyOtherNumberSwitchesReportingOff) {
 
 TEST_F(Mou, DefaultHandleCallsTheSlotsOfTheSetBitsInSlotOrder) {
   fill_all_slots();
+  // What lies behind the seven slots looks like an eighth.
+  XX = (sint)FPOFF(slot_address(6));
+  YY = (sint)FPSEG(slot_address(6));
   const struct {
     prog::uint condition;
     std::vector<int> slots;
@@ -146,6 +153,7 @@ TEST_F(Mou, DefaultHandleCallsTheSlotsOfTheSetBitsInSlotOrder) {
   EXPECT_EQ(calls[1], (SlotCall{1, 0, 0, DSREG}));
 
   // A null slot is skipped.
+  watch_null();
   SETHANDLE(0, 0);
   SETHANDLE(2, 0);
   calls.clear();
@@ -185,7 +193,9 @@ TEST_F(Mou, ADriverEventReachesItsSlotThroughTheInstalledHandler) {
   safe_point();
   EXPECT_EQ(calls, (std::vector<SlotCall>{{0, 200, 60, DSREG}, {1, 0, 0, DSREG}, {2, 0, 0, DSREG}}));
 
+  // A null handler switches reporting off: the driver calls nothing, not 0000:0000.
   calls.clear();
+  watch_null();
   SETMOUSEHANDLE(0);
   mouse::pointer_at(10, 10);
   safe_point();

@@ -279,7 +279,9 @@ step "mouse: move and click reach the handler"
 start_program "$mouse_probe" "$work/empty"
 said() { grep -qxF "$1" <(tr -d '\r' <"$work/out.txt"); }
 until_true "$timeout_s" said "mouse with 3 buttons" || fail "the mouse program did not start"
-shot
+# Between black bars, so that the window's geometry counts.
+xdotool windowsize "$wid" 1000 600
+until_true "$timeout_s" resized || fail "the window did not take the size 1000x600"
 area
 # The window point at the middle of screen pixel (200, 150).
 xdotool mousemove --window "$wid" $((area_x + 401 * area_w / 640)) $((area_y + 301 * area_h / 400))

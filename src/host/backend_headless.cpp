@@ -8,11 +8,12 @@
 // mouse item moves the pointer or a button of the mouse driver.  The
 // program's next service call delivers the mouse's events, before the
 // script moves on, so mouse items and keys reach it in their order.
-// The last screen shown in mode 13h
-// is kept, so that a program that went back to text mode when it ended still
-// leaves its last graphics frame for the final screenshot; before any frame
-// of mode 13h has been shown there is nothing to write, and stderr says so.
-// A frame kept while the mouse's pointer is visible has the pointer drawn in.
+//
+// The last screen shown in mode 13h is kept, so that a program that went
+// back to text mode when it ended still leaves its last graphics frame for
+// the final screenshot; before any frame of mode 13h has been shown there is
+// nothing to write, and stderr says so.  A frame kept while the mouse's
+// pointer is visible has the pointer drawn in.
 //
 // Headless, time is virtual: it starts at 0 and moves only when the program
 // waits (wait_until), and input is closed once the script is used up.  In

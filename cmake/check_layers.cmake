@@ -1,12 +1,13 @@
 # Fails when an include crosses a floor of the build:
 #   src/common   standard headers only, and itself
 #   src/machine  common and itself; never the host, the program, SDL or libpng
-#   src/program  the PC's services (machine/dos.h, bios.h, vga.h, memory.h, cpu.h),
+#   src/program  the PC's services (machine/dos.h, bios.h, vga.h, mouse.h,
+#                memory.h, and cpu.h for far calls),
 #                common and itself; never the PC's set-up, the host, SDL or libpng
 #   src/host     anything but the program
 #   tools/       common and its own files; never the machine, the host or the program
 # Run by the build with -DSOURCE_DIR=... -DSTAMP=...
-set(program_services machine/dos.h machine/bios.h machine/vga.h machine/memory.h machine/cpu.h)
+set(program_services machine/dos.h machine/bios.h machine/vga.h machine/mouse.h machine/memory.h machine/cpu.h)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp
      ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp)

@@ -1,12 +1,19 @@
 // The headless backend, and the key script that --keys and --screenshot put
 // in front of any backend.
 //
-// The script is worked off whenever the program finds the keyboard empty:
-// first every {Shot:} at its head is written from the screen as it stands,
-// then one key goes into the BIOS buffer.  The last screen shown in mode 13h
-// is kept, so that a program that went back to text mode when it ended still
-// leaves its last graphics frame for the final screenshot; before any frame
-// of mode 13h has been shown there is nothing to write, and stderr says so.
+// The script is worked off whenever the program finds the keyboard empty,
+// or reads the mouse with no mouse event waiting: first every {Shot:} at its
+// head is written from the screen as it stands, then one item is taken: a
+// key goes into the BIOS buffer (a full one drops it, as a PC's does), a
+// mouse item moves the pointer or a button of the mouse driver.  The
+// program's next service call delivers the mouse's events, before the
+// script moves on, so mouse items and keys reach it in their order.
+//
+// The last screen shown in mode 13h is kept, so that a program that went
+// back to text mode when it ended still leaves its last graphics frame for
+// the final screenshot; before any frame of mode 13h has been shown there is
+// nothing to write, and stderr says so.  A frame kept while the mouse's
+// pointer is visible has the pointer drawn in.
 //
 // Headless, time is virtual: it starts at 0 and moves only when the program
 // waits (wait_until), and input is closed once the script is used up.  In
@@ -18,6 +25,7 @@
 #include "host/backend_headless.h"
 #include "machine/bios.h"
 #include "machine/machine.h"
+#include "host/pointer.h"
 #include "host/screenshot.h"
 
 namespace host {
@@ -41,18 +49,13 @@ class ScriptedBackend final : public machine::Backend {
   }
 
   machine::Input need_key(bool wait, const machine::Screen& screen) override {
-    keep(screen);
-    while (!script_.empty() && script_.front().kind == KeyItem::Kind::kShot) {
-      shoot(script_.front().path);
-      script_.pop_front();
-      --shots_left_;
-    }
-    if (!script_.empty()) {
-      // Asked only when the buffer is empty, so the key fits.
-      if (machine::bios::push_key(script_.front().scan, script_.front().character)) script_.pop_front();
-      return machine::Input::kReady;
-    }
+    if (const auto taken = take(screen)) return *taken;
     return window_ ? window_->need_key(wait, screen) : machine::Input::kClosed;
+  }
+
+  machine::Input need_mouse(const machine::Screen& screen) override {
+    if (const auto taken = take(screen)) return *taken;
+    return window_ ? window_->need_mouse(screen) : machine::Input::kClosed;
   }
 
   std::uint64_t now_ns() override { return window_ ? window_->now_ns() : now_; }
@@ -69,12 +72,37 @@ class ScriptedBackend final : public machine::Backend {
   }
 
  private:
+  // The screenshots at the head of the script, then its next item, if any.
+  std::optional<machine::Input> take(const machine::Screen& screen) {
+    keep(screen);
+    while (!script_.empty() && script_.front().kind == KeyItem::Kind::kShot) {
+      shoot(script_.front().path);
+      script_.pop_front();
+      --shots_left_;
+    }
+    if (script_.empty()) return std::nullopt;
+    const KeyItem item = std::move(script_.front());
+    script_.pop_front();
+    switch (item.kind) {
+      case KeyItem::Kind::kMove:
+        machine::mouse::pointer_at(item.x, item.y);
+        return machine::Input::kNone;
+      case KeyItem::Kind::kButton:
+        machine::mouse::set_button(item.button, item.down);
+        return machine::Input::kNone;
+      default:
+        machine::bios::push_key(item.scan, item.character);
+        return machine::Input::kReady;
+    }
+  }
+
   // Copies the frame only while a screenshot may still be asked for, so
   // that a plain run pays nothing per frame.
   void keep(const machine::Screen& screen) {
     if (screen.mode != machine::bios::kVgaMode || (!final_ && shots_left_ == 0)) return;
     std::memcpy(last_pixels_, screen.pixels, kPixels);
     std::memcpy(last_dac_, screen.dac, kDacBytes);
+    if (screen.pointer.visible) draw_pointer(last_pixels_, last_dac_, screen.pointer.x, screen.pointer.y);
     have_last_ = true;
   }
 

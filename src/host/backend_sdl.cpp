@@ -10,6 +10,11 @@
 //         an unchanged frame shows nothing, a hidden window draws nothing.
 //   SDL key events and text input --> sdl::KeyboardInput --> machine::bios::push_key,
 //     at once, whenever events are taken; Alt+Enter and Ctrl+F5 stay here.
+//   SDL mouse motion and buttons --> the pixel of the picture under the
+//     desktop's pointer (black bars: the nearest edge) --> machine::mouse; a
+//     key wait also ends for the mouse's events, which the machine then
+//     delivers.  While the driver's pointer is visible the view draws it and
+//     the desktop's pointer is hidden over the window.
 //   now_ns(): the host's monotonic clock.  wait_until() blocks until the
 //     deadline or an event (on X11 in poll() on the server connection, to the
 //     nanosecond; elsewhere in SDL's event wait), and a key wait blocks in
@@ -57,11 +62,16 @@ class SdlBackend final : public machine::Backend {
 
   void present(const machine::Screen& screen) override;
   machine::Input need_key(bool wait, const machine::Screen& screen) override;
+  machine::Input need_mouse(const machine::Screen& screen) override;
   std::uint64_t now_ns() override;
   void wait_until(std::uint64_t t) override;
 
  private:
   bool handle(const SDL_Event& e);  // true when a key went into the buffer
+  void mouse_event(const SDL_Event& e);
+  // A poll shows the screen as it stands when the program has stopped waiting for the retrace.
+  void show_between_retraces(const machine::Screen& screen);
+  void take_pointer(const machine::Screen& screen);  // the desktop's pointer hidden or shown
   bool pump();                      // every event waiting now
   bool fit_canvas();                // false when there is no surface to draw on
   // Shows changed rectangles: at most once per refresh of the desktop, or at once.
@@ -90,6 +100,8 @@ class SdlBackend final : public machine::Backend {
   bool closed_ = false;
   bool hidden_ = false;
   bool fullscreen_ = false;
+  bool desktop_pointer_ = true;  // the desktop's pointer shows over the window
+  bool mouse_moved_ = false;     // the mouse moved since the screen was last taken
   std::uint64_t last_pump_ = 0;  // when events were last taken from SDL
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
@@ -209,25 +221,50 @@ void SdlBackend::push() {
 
 void SdlBackend::present(const machine::Screen& screen) {
   last_present_ = now_ns();
+  take_pointer(screen);
   if (closed_ || hidden_ || !fit_canvas()) return;
+  mouse_moved_ = false;
   show(view_.update(screen));
+}
+
+void SdlBackend::take_pointer(const machine::Screen& screen) {
+  const bool desktop = !screen.pointer.visible;
+  if (desktop == desktop_pointer_ || closed_) return;
+  desktop_pointer_ = desktop;
+  SDL_ShowCursor(desktop ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlBackend::show_between_retraces(const machine::Screen& screen) {
+  const bool retraces = now_ns() - last_present_ < 2 * machine::vga::kFramePeriodNs;
+  if (!retraces && !hidden_ && fit_canvas()) {
+    mouse_moved_ = false;
+    show(view_.update(screen));
+  }
 }
 
 machine::Input SdlBackend::need_key(bool wait, const machine::Screen& screen) {
   if (closed_) return machine::Input::kClosed;
+  take_pointer(screen);
   // A key wait shows the screen as it stands (a text written since the last
   // retrace, the frame the wait shows) at once.  A poll does so only for a
   // program that has stopped waiting for the retrace; otherwise the next
   // retrace shows it.
-  const bool retraces = now_ns() - last_present_ < 2 * machine::vga::kFramePeriodNs;
-  if ((wait || (!retraces && !hidden_)) && fit_canvas()) {
-    const auto& rects = view_.update(screen);
-    show(rects, wait);
+  if (wait && fit_canvas()) {
+    mouse_moved_ = false;
+    show(view_.update(screen), true);
+  } else if (!wait) {
+    show_between_retraces(screen);
   }
   // A poll between two retrace waits finds the events already taken there;
   // only a program that polls without waiting makes it ask SDL itself.
   bool typed = wait || now_ns() - last_pump_ >= kPollInterval ? pump() : false;
-  while (wait && !typed && !closed_ && machine::bios::keys_buffered() == 0) {
+  while (wait && !typed && !closed_ && machine::bios::keys_buffered() == 0 && !machine::mouse::events_waiting()) {
+    // The pointer follows the mouse while the program waits for a key.
+    if (mouse_moved_) {
+      mouse_moved_ = false;
+      const machine::Screen now = machine::current_screen();
+      if (now.pointer.visible && fit_canvas()) show(view_.update(now), true);
+    }
     SDL_Event e;
     if (!SDL_WaitEvent(&e)) {
       close_window();  // no event can ever come
@@ -238,6 +275,14 @@ machine::Input SdlBackend::need_key(bool wait, const machine::Screen& screen) {
   }
   if (closed_) return machine::Input::kClosed;
   return typed || machine::bios::keys_buffered() > 0 ? machine::Input::kReady : machine::Input::kNone;
+}
+
+machine::Input SdlBackend::need_mouse(const machine::Screen& screen) {
+  if (closed_) return machine::Input::kClosed;
+  take_pointer(screen);
+  show_between_retraces(screen);
+  if (now_ns() - last_pump_ >= kPollInterval) pump();
+  return closed_ ? machine::Input::kClosed : machine::Input::kNone;
 }
 
 std::uint64_t SdlBackend::now_ns() {
@@ -306,7 +351,12 @@ bool SdlBackend::handle(const SDL_Event& e) {
     window_event(e.window);
     return false;
   }
-  if (closed_ || (e.type != SDL_KEYDOWN && e.type != SDL_TEXTINPUT)) return false;
+  if (closed_) return false;
+  if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+    mouse_event(e);
+    return false;
+  }
+  if (e.type != SDL_KEYDOWN && e.type != SDL_TEXTINPUT) return false;
   const auto r = keyboard_.take(e);
   if (r.host == sdl::HostKey::kFullscreen) toggle_fullscreen();
   if (r.host == sdl::HostKey::kScreenshot) screenshot();
@@ -314,6 +364,36 @@ bool SdlBackend::handle(const SDL_Event& e) {
   // A full buffer drops the key, as a PC's does.
   for (const sdl::BiosKey& k : r.keys) typed = machine::bios::push_key(k.scan, k.character) || typed;
   return typed;
+}
+
+void SdlBackend::mouse_event(const SDL_Event& e) {
+  const bool motion = e.type == SDL_MOUSEMOTION;
+  int x = motion ? e.motion.x : e.button.x, y = motion ? e.motion.y : e.button.y;
+  // Events come in window coordinates, the picture lies on the surface's pixels.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w > 0 && h > 0 && (w != view_.width() || h != view_.height())) {
+    x = static_cast<int>(static_cast<long>(x) * view_.width() / w);
+    y = static_cast<int>(static_cast<long>(y) * view_.height() / h);
+  }
+  const window::Point p = window::picture_pixel(view_.area(), x, y);
+  machine::mouse::pointer_at(p.x, p.y);
+  mouse_moved_ = true;
+  if (motion) return;
+  using machine::mouse::Button;
+  switch (e.button.button) {
+    case SDL_BUTTON_LEFT:
+      machine::mouse::set_button(Button::kLeft, e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_BUTTON_RIGHT:
+      machine::mouse::set_button(Button::kRight, e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_BUTTON_MIDDLE:
+      machine::mouse::set_button(Button::kMiddle, e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    default:
+      break;
+  }
 }
 
 void SdlBackend::window_event(const SDL_WindowEvent& w) {

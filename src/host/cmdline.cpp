@@ -99,7 +99,7 @@ std::optional<Options> parse_command_line(int argc, const char* const* argv, std
     const bool has_value = eq != std::string::npos;
     const std::string value = has_value ? arg.substr(eq + 1) : std::string();
     const bool takes_value = name == "--video" || name == "--keys" || name == "--keys-file" ||
-                             name == "--screenshot" || name == "--memory";
+                             name == "--screenshot" || name == "--memory" || name == "--mouse";
     if (name == "--help" || name == "--version") {
       if (has_value) {
         error = name + " takes no value";
@@ -140,6 +140,12 @@ std::optional<Options> parse_command_line(int argc, const char* const* argv, std
         return std::nullopt;
       }
       o.screenshot = value;
+    } else if (name == "--mouse") {
+      if (value != "none" && value != "driver") {
+        error = "--mouse must be none or driver, not \"" + value + "\"";
+        return std::nullopt;
+      }
+      o.mouse = value == "driver";
     } else if (!parse_memory(value, o.memory_kb)) {
       error = "--memory must be a number of KB from 1 to 640, not \"" + value + "\"";
       return std::nullopt;
@@ -173,6 +179,8 @@ std::string usage() {
          "  --screenshot=FILE.png  at the end, write the last 320 x 200 frame shown as an\n"
          "                         8-bit indexed PNG with the display's palette\n"
          "  --memory=KB            top of conventional memory, 1 to 640 (default 640)\n"
+         "  --mouse=none|driver    without a mouse driver (interrupt 33h function 0\n"
+         "                         reports none), or with one (the default)\n"
          "  --help                 this text\n"
          "  --version              the version of this build\n"
          "\n"
@@ -180,7 +188,11 @@ std::string usage() {
          "  \"\xC3\x9F\" E1h); named keys in braces: {Enter} {Esc} {Tab} {Backspace} {Up} {Down}\n"
          "  {Left} {Right} {Home} {End} {Ins} {Del} {F1} .. {F12}; {{ types a brace;\n"
          "  {Shot:FILE.png} writes a screenshot when the keys before it have been taken;\n"
-         "  line breaks type nothing.\n"
+         "  line breaks type nothing.  Mouse items: {Move:X,Y} moves the mouse to pixel\n"
+         "  (X, Y) of the 320 x 200 picture; {LeftDown} {LeftUp} {RightDown} {RightUp}\n"
+         "  {MiddleDown} {MiddleUp} press and release its buttons; {Click:X,Y} is a move,\n"
+         "  a left press and a release.  Keys and mouse items are taken one at a time, in\n"
+         "  order, whenever the program asks the keyboard or the mouse and nothing waits.\n"
          "\n"
          "exit status: 0 normal end, 1 after a fatal error, 2 bad host command line or\n"
          "  no display.\n";
@@ -231,6 +243,7 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
 
   RunConfig config;
   config.memory_kb = options->memory_kb;
+  config.mouse = options->mouse;
   config.tail = command_tail(options->args);
   const int status = run_program(program, config);
   machine::backend().finish(machine::current_screen());

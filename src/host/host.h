@@ -22,6 +22,7 @@ struct Options {
   std::optional<std::string> keys;    // --keys / --keys-file, in the key notation
   std::optional<std::string> screenshot;  // --screenshot=FILE.png, written at the end
   unsigned memory_kb = 640;           // --memory=KB: top of conventional memory
+  bool mouse = true;                  // --mouse=none: no mouse driver
   std::vector<std::string> args;      // the DOS command tail's words
   bool help = false;                  // --help: print the usage text, run nothing
   bool version = false;               // --version: print the version, run nothing
@@ -36,6 +37,7 @@ std::string command_tail(const std::vector<std::string>& args);
 struct RunConfig {
   std::filesystem::path root = std::filesystem::current_path();  // the DOS start folder
   unsigned memory_kb = 640;
+  bool mouse = true;                // a mouse driver behind interrupt 33h
   std::string tail;                 // the command tail in code page 437, at most 126 characters
   std::ostream* echo = &std::cout;  // the console's echo (see machine::Config)
 };

@@ -1,4 +1,4 @@
-// The key notation and code page 437.
+// The key notation and code page 437, and the mouse items among the keys.
 //
 // A key of the notation becomes the BIOS entry a PC keyboard gives for it:
 // the set-1 scan code of the key and its character.  Characters carry the
@@ -7,9 +7,11 @@
 // of either layout types directly carry scan code 0.
 #include "host/keys.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/cp437.h"
+#include "machine/vga.h"
 
 namespace host {
 
@@ -75,6 +77,63 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && equal_ignoring_case(s.substr(0, prefix.size()), prefix);
+}
+
+struct MouseButton {
+  std::string_view name;
+  machine::mouse::Button button;
+  bool down;
+};
+
+constexpr MouseButton kMouseButtons[] = {
+    {"LeftDown", machine::mouse::Button::kLeft, true},     {"LeftUp", machine::mouse::Button::kLeft, false},
+    {"RightDown", machine::mouse::Button::kRight, true},   {"RightUp", machine::mouse::Button::kRight, false},
+    {"MiddleDown", machine::mouse::Button::kMiddle, true}, {"MiddleUp", machine::mouse::Button::kMiddle, false},
+};
+
+// A number of at most four digits, with an optional minus sign.
+std::optional<int> parse_number(std::string_view s) {
+  const bool negative = !s.empty() && s.front() == '-';
+  if (negative) s.remove_prefix(1);
+  if (s.empty() || s.size() > 4) return std::nullopt;
+  int n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return negative ? -n : n;
+}
+
+// "X,Y" of {Move:X,Y} and {Click:X,Y}: a pixel of the picture.
+bool parse_position(std::string_view item, std::string_view text, KeyItem& move, std::string& error) {
+  const std::size_t comma = text.find(',');
+  const std::optional<int> x = comma == std::string_view::npos ? std::nullopt : parse_number(text.substr(0, comma));
+  const std::optional<int> y = comma == std::string_view::npos ? std::nullopt : parse_number(text.substr(comma + 1));
+  if (!x || !y) {
+    error = "{" + std::string(item) + "} needs a position X,Y, as in {" + std::string(item.substr(0, item.find(':'))) +
+            ":160,100}";
+    return false;
+  }
+  if (*x < 0 || *x >= machine::vga::kWidth || *y < 0 || *y >= machine::vga::kHeight) {
+    error = "{" + std::string(item) + "} lies outside the 320 x 200 picture (X 0 to 319, Y 0 to 199)";
+    return false;
+  }
+  move.kind = KeyItem::Kind::kMove;
+  move.x = *x;
+  move.y = *y;
+  return true;
+}
+
+KeyItem button_item(machine::mouse::Button button, bool down) {
+  KeyItem b;
+  b.kind = KeyItem::Kind::kButton;
+  b.button = button;
+  b.down = down;
+  return b;
+}
+
 }  // namespace
 
 std::optional<std::vector<KeyItem>> parse_keys(std::string_view text, std::string& error) {
@@ -100,7 +159,26 @@ std::optional<std::vector<KeyItem>> parse_keys(std::string_view text, std::strin
       const std::string_view name = text.substr(pos + 1, close - pos - 1);
       pos = close + 1;
       constexpr std::string_view kShot = "Shot:";
-      if (name.size() >= kShot.size() && equal_ignoring_case(name.substr(0, kShot.size()), kShot)) {
+      constexpr std::string_view kMove = "Move:";
+      constexpr std::string_view kClick = "Click:";
+      if (starts_with_ignoring_case(name, kMove) || starts_with_ignoring_case(name, kClick)) {
+        const bool click = starts_with_ignoring_case(name, kClick);
+        KeyItem move;
+        if (!parse_position(name, name.substr((click ? kClick : kMove).size()), move, error)) return std::nullopt;
+        items.push_back(std::move(move));
+        if (click) {
+          items.push_back(button_item(machine::mouse::Button::kLeft, true));
+          items.push_back(button_item(machine::mouse::Button::kLeft, false));
+        }
+        continue;
+      }
+      if (const auto b = std::find_if(std::begin(kMouseButtons), std::end(kMouseButtons),
+                                      [name](const MouseButton& m) { return equal_ignoring_case(m.name, name); });
+          b != std::end(kMouseButtons)) {
+        items.push_back(button_item(b->button, b->down));
+        continue;
+      }
+      if (starts_with_ignoring_case(name, kShot)) {
         const std::string_view path = name.substr(kShot.size());
         if (path.empty()) {
           error = "{Shot:} needs a file name, as in {Shot:screen.png}";

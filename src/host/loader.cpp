@@ -15,7 +15,10 @@ int run_program(const machine::Program& program, const RunConfig& config) {
     return 2;
   }
   const unsigned top = std::min(config.memory_kb, 0xFFFFu / 64) * 64;
-  machine::cold_start({.root = config.root, .memory_top = static_cast<std::uint16_t>(top), .echo = config.echo});
+  machine::cold_start({.root = config.root,
+                       .memory_top = static_cast<std::uint16_t>(top),
+                       .echo = config.echo,
+                       .mouse = config.mouse});
 
   std::uint16_t psp = 0;
   if (!machine::dos::load(program, config.tail, psp)) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/pointer.h"
 #include "host/screenshot.h"
 
 namespace host::window {
@@ -114,6 +115,16 @@ void take_rows(const std::uint8_t* fresh, std::uint8_t* kept, int w, std::vector
   }
 }
 
+// The text pointer: the cell's ink and paper inverted, as the driver's
+// default masks leave an attribute (bright and blink bits cleared).
+void invert_cell(std::uint8_t* picture, int column, int row) {
+  if (column < 0 || column >= machine::vga::kTextColumns || row < 0 || row >= machine::vga::kTextRows) return;
+  for (int r = 0; r < 8; ++r) {
+    std::uint8_t* p = picture + (row * 8 + r) * kTextW + column * 8;
+    for (int b = 0; b < 8; ++b) p[b] = static_cast<std::uint8_t>((p[b] & 7) ^ 7);
+  }
+}
+
 }  // namespace
 
 Rect picture_area(int w, int h) {
@@ -125,6 +136,14 @@ Rect picture_area(int w, int h) {
 }
 
 int whole_scale(int w, int h) { return std::max(1, std::min(w / kStepW, h / kStepH)); }
+
+Point picture_pixel(const Rect& area, int x, int y) {
+  if (area.w <= 0 || area.h <= 0) return {};
+  const auto along = [](int p, int start, int size, int pixels) {
+    return static_cast<int>(std::clamp<long>((static_cast<long>(p) - start) * pixels / size, 0, pixels - 1));
+  };
+  return {along(x, area.x, area.w, kGraphicsW), along(y, area.y, area.h, kRows)};
+}
 
 Axis make_axis(int src, int dst) {
   Axis a;
@@ -216,10 +235,11 @@ bool View::take_text(const machine::Screen& s) {
   static const std::array<std::uint8_t, 1024> no_font{};
   const std::uint8_t* text = s.text ? s.text : no_text.data();
   const std::uint8_t* font = s.font ? s.font : no_font.data();
-  if (has_text_ && s.cursor_x == cursor_x_ && s.cursor_y == cursor_y_ &&
+  if (has_text_ && s.cursor_x == cursor_x_ && s.cursor_y == cursor_y_ && s.pointer == text_pointer_ &&
       std::memcmp(text, text_.data(), text_.size()) == 0 && std::memcmp(font, font_.data(), font_.size()) == 0)
     return false;
   has_text_ = true;
+  text_pointer_ = s.pointer;
   std::memcpy(text_.data(), text, text_.size());
   std::memcpy(font_.data(), font, font_.size());
   cursor_x_ = s.cursor_x;
@@ -244,6 +264,7 @@ const std::vector<Rect>& View::update(const machine::Screen& screen) {
     if (take_text(screen) || full) {
       fresh_.resize(text_picture_.size());
       draw_text_screen(text_.data(), font_.data(), cursor_x_, cursor_y_, fresh_.data());
+      if (text_pointer_.visible) invert_cell(fresh_.data(), text_pointer_.x / 4, text_pointer_.y / 8);
       take_rows(fresh_.data(), text_picture_.data(), kTextW, bands);
     }
   } else {
@@ -253,7 +274,13 @@ const std::vector<Rect>& View::update(const machine::Screen& screen) {
     }
     if (take_graphics(screen)) full = true;
     if (screen.pixels) {
-      take_rows(screen.pixels, gfx_pixels_.data(), kGraphicsW, bands);
+      const std::uint8_t* pixels = screen.pixels;
+      if (screen.pointer.visible) {
+        with_pointer_.assign(pixels, pixels + gfx_pixels_.size());
+        draw_pointer(with_pointer_.data(), gfx_dac_.data(), screen.pointer.x, screen.pointer.y);
+        pixels = with_pointer_.data();
+      }
+      take_rows(pixels, gfx_pixels_.data(), kGraphicsW, bands);
       has_graphics_ = true;
     }
   }

@@ -14,6 +14,11 @@
 // The view keeps a copy of the screen last shown, so that an unchanged frame
 // costs one comparison and nothing else, and a changed one redraws only the
 // rectangles that differ.
+//
+// The mouse driver's pointer, while visible, is drawn into that copy: the
+// arrow of host/pointer.h in mode 13h, the cell under it in inverted colours
+// in text mode (as the driver's text pointer does), so it moves by the same
+// changed rectangles as anything else.
 #pragma once
 
 #include <array>
@@ -37,6 +42,13 @@ inline constexpr int kStepH = 240;
 Rect picture_area(int w, int h);
 // The largest whole scale s, at least 1, whose 320s x 240s picture fits into w x h.
 int whole_scale(int w, int h);
+// The pixel of the 320 x 200 picture that window point (x, y) lies on, for a
+// picture shown in `area`; points on the black bars give the nearest edge pixel.
+struct Point {
+  int x = 0, y = 0;
+  bool operator==(const Point&) const = default;
+};
+Point picture_pixel(const Rect& area, int x, int y);
 
 // One axis of the scaler: output coordinate -> source coordinate and mix.
 struct Axis {
@@ -124,6 +136,8 @@ class View {
   // The raw screen state behind the picture; mode 13h shows gfx_pixels_ itself.
   bool has_graphics_ = false;
   std::array<std::uint8_t, 64000> gfx_pixels_{};
+  std::vector<std::uint8_t> with_pointer_;  // the frame and the pointer drawn into it
+  machine::Screen::Pointer text_pointer_;   // the pointer drawn into the text picture
   std::array<std::uint8_t, 768> gfx_dac_{};
   std::array<std::uint8_t, 4000> text_{};
   std::array<std::uint8_t, 1024> font_{};

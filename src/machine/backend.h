@@ -5,6 +5,7 @@
 //
 //   program --ports/ints--> vga, bios --present(Screen) at each retrace--> backend
 //   backend --bios::push_key--> keyboard buffer --16h/07h/0Bh--> program
+//   backend --mouse::pointer_at/set_button--> mouse driver --handler, 33h/03h--> program
 //   clock: now()/wait_until() are the backend's (virtual headless, host clock in a window)
 #pragma once
 
@@ -21,11 +22,20 @@ struct Screen {
   const std::uint8_t* font;       // 8 x 8 shapes of codes 0..127 (text mode shows them)
   const std::uint8_t* dac;        // vga::kDacBytes of 6-bit r, g, b
   int cursor_x, cursor_y;         // text cursor
+  // The mouse driver's pointer: the host draws it over the picture while it
+  // is visible (it is never in display memory).  x, y: the pixel of the
+  // 320 x 200 picture at its tip (text mode: the cell x / 4, y / 8).
+  struct Pointer {
+    bool visible = false;
+    int x = 0, y = 0;
+    bool operator==(const Pointer&) const = default;
+  } pointer = {};
 };
 
 enum class Input {
   kReady,   // keys were put into the buffer
-  kNone,    // nothing now (only when not asked to wait)
+  kNone,    // no key now: a poll, or a wait that fed the mouse instead (the
+            // machine delivers its events, then asks again)
   kClosed,  // no key can ever come: typed keys used up, window closed
 };
 
@@ -37,6 +47,12 @@ class Backend {
   // The program reads or tests the keyboard and the buffer is empty.
   // `wait`: the program blocks until a key comes.
   virtual Input need_key(bool wait, const Screen& screen) = 0;
+  // The program reads the mouse (33h/03h) and no event of it waits: a chance
+  // to feed it.  kClosed as for need_key; never waits.
+  virtual Input need_mouse(const Screen& screen) {
+    (void)screen;
+    return Input::kNone;
+  }
   // Machine time in nanoseconds; never goes back.
   virtual std::uint64_t now_ns() = 0;
   // Blocks until now_ns() >= t (headless: moves virtual time there).

@@ -17,6 +17,9 @@ extern const std::array<std::uint8_t, 128 * 8> kFontShapes;
 extern const std::array<std::uint8_t, vga::kDacBytes> kDefaultDac;
 
 void reset_keyboard();
+// The backend has said that no key can ever come (the keyboard or the mouse
+// asked): thrown once as NoMoreInput; from then on keys are answered with Esc.
+void close_input();
 // The tick count of 1Ah/00h, without the safe point of a program's call.
 std::uint32_t ticks();
 void install_rom_font();

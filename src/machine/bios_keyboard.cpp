@@ -4,9 +4,11 @@
 // character in the low byte.  The host fills it (push_key); the program takes
 // from it through 16h/00h and tests it through 16h/01h, and DOS 07h/0Bh sit
 // on top of those two.  When the program finds the buffer empty the backend
-// is asked for input.  A backend that can never deliver a key again (typed
-// keys used up, window closed) is reported once, as NoMoreInput thrown to
-// whoever started the program; every later wait is answered with Esc.
+// is asked for input; while a read waits, each answer without a key is a
+// safe point (the mouse's events reach the program there).  A backend that
+// can never deliver a key again (typed keys used up, window closed) is
+// reported once, as NoMoreInput thrown to whoever started the program;
+// every later wait is answered with Esc.
 #include <array>
 
 #include "machine/bios.h"
@@ -44,22 +46,25 @@ Buffer g_buffer;
 bool g_closed = false;
 std::uint64_t g_waits = 0;
 
-// The backend has said no key can ever come.
+}  // namespace
+
+namespace detail {
+
+void reset_keyboard() {
+  g_buffer = Buffer{};
+  g_closed = false;
+  g_waits = 0;
+}
+
 void close_input() {
   if (g_closed) return;
   g_closed = true;
   throw NoMoreInput{};
 }
 
-}  // namespace
-
-namespace detail {
-void reset_keyboard() {
-  g_buffer = Buffer{};
-  g_closed = false;
-  g_waits = 0;
-}
 }  // namespace detail
+
+using detail::close_input;
 
 std::uint16_t read_key() {
   cpu::detail::safe_point();
@@ -67,6 +72,9 @@ std::uint16_t read_key() {
   while (g_buffer.empty()) {
     if (g_closed) return kEscEntry;
     if (backend().need_key(true, current_screen()) == Input::kClosed) close_input();
+    // The wait gave the mouse something instead: its events reach the
+    // program here, while it waits, as interrupts would.
+    if (g_buffer.empty()) cpu::detail::safe_point();
   }
   const std::uint16_t e = g_buffer.front();
   g_buffer.pop();

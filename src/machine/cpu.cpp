@@ -28,6 +28,7 @@ constexpr std::uint32_t kMostTicksAtOnce = 1092;
 
 std::unordered_map<std::uint32_t, cpu::Procedure> g_procedures;  // by linear address
 bool g_in_handler = false;
+std::uint16_t g_cs = 0;
 std::uint32_t g_last_tick = 0;
 
 memory::farptr vector_address(std::uint8_t n) { return memory::make_far(0, static_cast<std::uint16_t>(n * 4)); }
@@ -41,17 +42,25 @@ void place(farptr address, Procedure procedure) { g_procedures[memory::linear(ad
 bool call(farptr address, const Registers& registers) {
   const auto it = g_procedures.find(memory::linear(address));
   if (it == g_procedures.end() || !it->second) return false;
+  struct Return {
+    std::uint16_t cs;
+    ~Return() { g_cs = cs; }
+  } back{g_cs};
+  g_cs = memory::seg_of(address);
   Registers r = registers;
-  r.cs = memory::seg_of(address);
+  r.cs = g_cs;
   it->second(r);
   return true;
 }
+
+std::uint16_t code_segment() { return g_cs; }
 
 namespace detail {
 
 void reset() {
   g_procedures.clear();
   g_in_handler = false;
+  g_cs = 0;
   memory::write8(kBiosIret, kIretOpcode);
   for (int n = 0; n < 256; ++n) memory::write32(vector_address(static_cast<std::uint8_t>(n)), kBiosIret);
   g_last_tick = bios::detail::ticks();
@@ -63,6 +72,8 @@ void forget(std::uint32_t first_linear, std::uint32_t end_linear) {
 
 farptr vector(std::uint8_t n) { return memory::read32(vector_address(n)); }
 void set_vector(std::uint8_t n, farptr handler) { memory::write32(vector_address(n), handler); }
+
+bool handler_running() { return g_in_handler; }
 
 void safe_point() {
   if (g_in_handler) return;

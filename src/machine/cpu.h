@@ -27,5 +27,9 @@ void place(farptr address, Procedure procedure);
 // A far call: runs the procedure placed at `address` and returns true; an
 // address where nothing was placed runs nothing and gives false.
 bool call(farptr address, const Registers& registers = {});
+// CS: the segment of the address the far call running now was made to (0
+// outside any), so that a procedure called from outside its program (an
+// interrupt, the mouse driver) can find its own data segment.
+std::uint16_t code_segment();
 
 }  // namespace machine::cpu

@@ -20,7 +20,9 @@ void set_vector(std::uint8_t n, farptr handler);
 // The start of a service call of the program: the timer ticks due since the
 // last one through interrupt 1Ch, then the mouse driver's events.
 void safe_point();
-// The mouse driver's part of a safe point.
+// True while a safe point's handlers run (no events are delivered then).
+bool handler_running();
+// The mouse driver's part of a safe point: its waiting events to the handler.
 void mouse_events();
 
 }  // namespace machine::cpu::detail

@@ -1,5 +1,5 @@
 // The machine as a whole: the backend it presents to, the screen as it
-// stands, and the cold start of all its parts.
+// stands (the mouse's pointer with it), and the cold start of all its parts.
 #include "machine/machine.h"
 
 #include <cassert>
@@ -8,6 +8,7 @@
 #include "machine/cpu_internal.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
+#include "machine/mouse_detail.h"
 #include "machine/vga.h"
 
 namespace machine {
@@ -32,11 +33,15 @@ Screen current_screen() {
       .dac = vga::dac().data(),
       .cursor_x = bios::cursor_column(),
       .cursor_y = bios::cursor_row(),
+      .pointer = mouse::detail::pointer(),
   };
 }
 
 void cold_start(const Config& config) {
   memory::clear();
+  // First, so that nothing of the mouse from before reaches the safe points
+  // and the screens of the cold start itself.
+  mouse::detail::reset(config.mouse);
   dos::reset(config);
   bios::reset();
   vga::reset();

@@ -1,8 +1,8 @@
 // The PC as the host sees it: the cold start, the programs it can load, what
-// the host feeds in (keys) and reads out (the screen, the console's state),
-// the way a program's end reaches the host, and fault injection for tests.
-// Programs never include this header: they reach the PC through dos.h,
-// bios.h, vga.h and memory.h alone.
+// the host feeds in (keys, the mouse) and reads out (the screen, the
+// console's state), the way a program's end reaches the host, and fault
+// injection for tests.  Programs never include this header: they reach the
+// PC through dos.h, bios.h, vga.h, mouse.h and memory.h alone.
 #pragma once
 
 #include <array>
@@ -22,10 +22,12 @@ struct Config {
   std::filesystem::path root;            // the start folder: every DOS path stays inside it
   std::uint16_t memory_top = 640 * 64;   // first segment beyond conventional memory
   std::ostream* echo = &std::cout;       // where console output is echoed, as UTF-8
+  bool mouse = true;                     // a mouse driver behind interrupt 33h
 };
 
 // Cold start: memory cleared, DOS (an empty memory chain up to memory_top, no
-// files open), the BIOS (mode 3, empty keyboard, ROM font) and the VGA reset.
+// files open), the BIOS (mode 3, empty keyboard, ROM font), the VGA and the
+// mouse driver (reset as its function 0 leaves it, buttons up) reset.
 // The backend, when one is needed, is installed first.
 void cold_start(const Config& config);
 
@@ -113,5 +115,24 @@ const std::uint8_t* display();
 std::uint64_t retraces();
 
 }  // namespace vga
+
+namespace mouse {
+
+// The host's mouse as the driver sees it.  The host gives absolute
+// positions: the pixel of the 320 x 200 picture under its pointer (in text
+// mode the same picture, a cell being 4 x 8 of them).  The driver takes
+// column 2x and row y, kept inside its ranges; a change of position or of a
+// button is an event, which reaches the program's handler (when its mask
+// asks for it) at the program's next service call.  Without a driver all
+// of this does nothing.
+enum class Button { kLeft, kRight, kMiddle };
+void pointer_at(int x, int y);           // clamped to the picture
+void set_button(Button button, bool down);
+bool installed();
+// Whether events wait for the next safe point to reach the handler (never
+// while a handler runs, which is where they wait).
+bool events_waiting();
+
+}  // namespace mouse
 
 }  // namespace machine

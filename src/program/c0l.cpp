@@ -42,6 +42,7 @@ static std::map<std::pair<uint, std::string>, uint> literal_offsets;
 // the order of its places in the code segment.
 static const FARPROC FARPROCS[] = {
     nullptr,  // place 0: no procedure has the address CS:0000
+    DEFAULTHANDLE,
 };
 static_assert(sizeof FARPROCS / sizeof FARPROCS[0] <= CODEPLACES);
 
@@ -69,6 +70,7 @@ void LOADIMAGE(uint ds) {
   GRAPH_IMAGE();
   BUTTON_IMAGE();
   TEXT_IMAGE();
+  MOU_IMAGE();
 }
 
 // The same text always gets the same place, as long as nobody has written

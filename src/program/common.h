@@ -165,6 +165,12 @@ struct TEXT_DATA {
   uchar TABCOMIXCHAR[256];
   uchar TABHERALDCHAR[256];
 };
+struct MOU_DATA {
+  FARP MOUSEFN[7];  // the event slots: procedures for condition bits 01h..40h, or null
+  sint XX;          // the pointer position MOUSEEXIST set
+  sint YY;
+  schar SHAPE[64];  // an 8 x 8 pattern of 0 and 1, row by row
+};
 inline constexpr int LITERALS_SIZE = 2048;
 struct DGROUP {
   C0L_DATA c0l;
@@ -174,6 +180,7 @@ struct DGROUP {
   GRAPH_DATA gr;
   BUTTON_DATA bt;
   TEXT_DATA tx;
+  MOU_DATA mou;
   uint LITERALTOP;                  // bytes of LITERALS in use
   char LITERALS[LITERALS_SIZE];     // the string literals, as C keeps them in DGROUP
 };
@@ -200,8 +207,9 @@ inline uint DSREG;
 inline uint CSREG;
 // The data segment of the program whose PSP is at psp.
 inline uint DSOF(uint psp) { return psp + PSPPARAS + STACKSIZE / 16; }
-// The code segment of the program whose data segment is ds.
+// The code segment of the program whose data segment is ds, and back.
 inline uint CSOF(uint ds) { return ds + DGROUPPARAS; }
+inline uint DSOFCS(uint cs) { return cs - DGROUPPARAS; }
 // The first paragraph after the load image of the program running now.
 inline uint ENDSWAP() { return CSREG + CODEBYTES / 16; }
 
@@ -233,6 +241,7 @@ void RTL_IMAGE();
 void GRAPH_IMAGE();
 void BUTTON_IMAGE();
 void TEXT_IMAGE();
+void MOU_IMAGE();
 
 // ---------------------------------------------------------------- globals by name
 // Each global names its place in the data segment of the program running
@@ -292,6 +301,11 @@ void TEXT_IMAGE();
 #define TABMICCHAR (DG.tx.TABMICCHAR)
 #define TABCOMIXCHAR (DG.tx.TABCOMIXCHAR)
 #define TABHERALDCHAR (DG.tx.TABHERALDCHAR)
+
+#define MOUSEFN (DG.mou.MOUSEFN)
+#define XX (DG.mou.XX)
+#define YY (DG.mou.YY)
+#define SHAPE (DG.mou.SHAPE)
 
 // ---------------------------------------------------------------- C0L
 [[noreturn]] void START();
@@ -482,5 +496,13 @@ uint GETFONTMETRICS();
 sint MAPCHAR(uchar c);
 sint GETTEXTEXTENT(CHARFP s);
 void TEXTXY(sint x, sint y, CHARFP text);
+
+// ---------------------------------------------------------------- MOU
+sint MOUSEEXIST();
+void SETMOUSEHANDLE(FARP handle);
+void SETHANDLE(sint event, FARP fn);
+void DEFAULTHANDLE(const REGS& r);  // called by the driver: ax conditions, bx buttons, cx column, dx row
+void MOUSESHOWPTR();
+void MOUSEHIDEPTR();
 
 }  // namespace prog

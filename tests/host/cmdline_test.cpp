@@ -59,7 +59,10 @@ TEST(HostCommandLine, Options) {
   EXPECT_FALSE(o->keys);
   EXPECT_FALSE(o->screenshot);
   EXPECT_EQ(o->memory_kb, 640u);
+  EXPECT_TRUE(o->mouse);
   EXPECT_FALSE(o->help);
+  EXPECT_FALSE(parse({"--mouse=none"}, error)->mouse);
+  EXPECT_TRUE(parse({"--mouse=none", "--mouse=driver"}, error)->mouse);
 
   o = parse({"--video=sdl", "--keys=ab", "--keys={Enter}", "--screenshot=out.png", "--memory=256", "--help"}, error);
   ASSERT_TRUE(o) << error;
@@ -97,6 +100,9 @@ TEST(HostCommandLine, UsageErrors) {
       {"--memory="},
       {"--memory=-5"},
       {"--memory=64k"},
+      {"--mouse"},
+      {"--mouse=off"},
+      {"--keys={Move:320,10}"},
       {"--help=yes"},
       {"\xE2\x82\xAC"},           // an argument outside code page 437
       {"a\rb"},                   // a control character would break the tail
@@ -124,7 +130,8 @@ TEST(HostCommandLine, HelpAndUsageErrorsEndBeforeAnythingRuns) {
   const std::string help = testing::internal::GetCapturedStdout();
   EXPECT_EQ(help, host::usage());
   for (const char* word :
-       {"--video=headless|sdl", "--keys=", "--keys-file=", "--screenshot=", "--memory=", "--version", "{Shot:"}) {
+       {"--video=headless|sdl", "--keys=", "--keys-file=", "--screenshot=", "--memory=", "--mouse=none", "--version",
+        "{Shot:", "{Move:X,Y}", "{Click:X,Y}", "{LeftDown}", "{MiddleUp}"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   testing::internal::CaptureStdout();

@@ -63,8 +63,44 @@ TEST(KeyNotation, SequencesKeepTheirOrderAndScreenshotsTheirPlace) {
   EXPECT_TRUE(host::parse_keys("", error)->empty());
 }
 
+TEST(KeyNotation, MouseItemsTakeTheirPlaceAmongTheKeys) {
+  using machine::mouse::Button;
+  using Kind = KeyItem::Kind;
+  std::string error;
+  const auto items = host::parse_keys(
+      "a{Move:0,0}{LeftDown}{leftup}{RightDown}{RightUp}{MiddleDown}{MiddleUp}{Move:319,199}{click:12,34}b", error);
+  ASSERT_TRUE(items) << error;
+  const struct {
+    Kind kind;
+    int x, y;
+    Button button;
+    bool down;
+  } want[] = {
+      {Kind::kKey, 0, 0, Button::kLeft, false},      {Kind::kMove, 0, 0, Button::kLeft, false},
+      {Kind::kButton, 0, 0, Button::kLeft, true},    {Kind::kButton, 0, 0, Button::kLeft, false},
+      {Kind::kButton, 0, 0, Button::kRight, true},   {Kind::kButton, 0, 0, Button::kRight, false},
+      {Kind::kButton, 0, 0, Button::kMiddle, true},  {Kind::kButton, 0, 0, Button::kMiddle, false},
+      {Kind::kMove, 319, 199, Button::kLeft, false}, {Kind::kMove, 12, 34, Button::kLeft, false},
+      {Kind::kButton, 0, 0, Button::kLeft, true},    {Kind::kButton, 0, 0, Button::kLeft, false},
+      {Kind::kKey, 0, 0, Button::kLeft, false},
+  };
+  ASSERT_EQ(items->size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    const KeyItem& k = (*items)[i];
+    EXPECT_EQ(k.kind, want[i].kind) << i;
+    EXPECT_EQ(std::make_pair(k.x, k.y), std::make_pair(want[i].x, want[i].y)) << i;
+    EXPECT_EQ(k.button, want[i].button) << i;
+    EXPECT_EQ(k.down, want[i].down) << i;
+  }
+  EXPECT_EQ((*items)[0].character, 'a');
+  EXPECT_EQ((*items)[12].character, 'b');
+}
+
 TEST(KeyNotation, BadNamesAndCharactersAreRefused) {
   const char* bad[] = {
+      "{Move:320,0}", "{Move:0,200}", "{Move:-1,5}", "{Click:5,-1}", "{Click:400,300}",  // off the picture
+      "{Move:1}", "{Move:a,b}", "{Move:1,2,3}", "{Move:}", "{Click:}", "{Move:12345,1}", "{Move: 1,2}",
+      "{LeftDn}", "{Left Down}",
       "{Foo}", "{F13}", "{F0}", "{}", "{Enter", "abc{", "{Shot:}", "{ Enter}",
       "\xE2\x82\xAC",        // € is not in code page 437
       "\x01", "\x1B", "\x7F",  // control characters

@@ -12,6 +12,7 @@
 #include "support/cold_machine.h"
 #include "host/backend_headless.h"
 #include "host/keys.h"
+#include "machine/mouse.h"
 
 namespace {
 
@@ -159,6 +160,64 @@ TEST_F(Screenshot, NothingIsWrittenBeforeAGraphicsFrameWasShown) {
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(fs::exists(shot));
   EXPECT_NE(said.find("none.png"), std::string::npos) << said;
+}
+
+TEST_F(Screenshot, TheVisiblePointerIsInTheShotAndNeverInDisplayMemory) {
+  const fs::path at_middle = dir_ / "middle.png", at_corner = dir_ / "corner.png", hidden = dir_ / "hidden.png";
+  machine::set_backend(host::make_headless_backend(
+      keys(("{Shot:" + at_middle.string() + "}x{Shot:" + at_corner.string() + "}x{Shot:" + hidden.string() + "}")
+               .c_str())));
+  machine::bios::set_video_mode(machine::bios::kVgaMode);
+  draw(2);
+  // A grey palette with one black entry and two white ones: the outline
+  // takes the black, the inside the first white.
+  machine::vga::out(0x3C8, 0);
+  for (int i = 0; i < 256; ++i) {
+    const std::uint8_t v = i == 7 ? 0 : i == 200 || i == 201 ? 63 : 32;
+    for (int k = 0; k < 3; ++k) machine::vga::out(0x3C9, v);
+  }
+  const std::vector<std::uint8_t> display(machine::vga::display(), machine::vga::display() + 64000);
+  std::uint16_t buttons = 0;
+  ASSERT_EQ(machine::mouse::reset(buttons), machine::mouse::kInstalled);
+  machine::mouse::show_pointer();
+  machine::mouse::pointer_at(100, 50);
+
+  const machine::Screen screen = machine::current_screen();
+  // Each look at the keyboard writes one shot and takes the x behind it.
+  machine::backend().need_key(false, screen);
+  machine::bios::read_key();
+  Png png = read_png(at_middle);
+  ASSERT_TRUE(png.ok);
+  auto px = [&png](int x, int y) { return png.pixels[static_cast<std::size_t>(y) * 320 + x]; };
+  const struct {
+    int dx, dy;
+    int index;  // -1: the picture shows through
+  } arrow[] = {{0, 0, 7},  {1, 0, -1},  {1, 1, 7},    {1, 2, 200}, {2, 2, 7},   {3, 2, -1},
+               {1, 9, 200}, {9, 9, 7},  {10, 10, 7},  {5, 15, 7},  {8, 15, 7},  {9, 15, -1},
+               {0, 16, -1}, {11, 10, -1}};
+  for (const auto& a : arrow) {
+    const int x = 100 + a.dx, y = 50 + a.dy;
+    EXPECT_EQ(px(x, y), a.index < 0 ? display[y * 320 + x] : a.index) << a.dx << "," << a.dy;
+  }
+  int changed = 0;
+  for (int i = 0; i < 64000; ++i) changed += png.pixels[i] != display[i];
+  EXPECT_LE(changed, 11 * 16);
+  EXPECT_GT(changed, 40);
+  EXPECT_EQ(std::memcmp(machine::vga::display(), display.data(), 64000), 0) << "display memory is the program's";
+
+  // At the corner the arrow is cut off at the picture's edges.
+  machine::mouse::pointer_at(318, 195);
+  machine::backend().need_key(false, machine::current_screen());
+  machine::bios::read_key();
+  png = read_png(at_corner);
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(px(318, 195), 7);
+  EXPECT_EQ(px(319, 197), 200);
+  EXPECT_EQ(px(100, 50), display[50 * 320 + 100]);
+
+  machine::mouse::hide_pointer();
+  machine::backend().need_key(false, machine::current_screen());
+  expect_png(hidden, display.data(), machine::vga::dac().data());
 }
 
 TEST(HeadlessBackend, TimeMovesOnlyWhenWaitedFor) {

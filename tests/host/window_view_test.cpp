@@ -293,6 +293,79 @@ TEST(WindowView, TextModeShowsTheFontInTheAttributeColours) {
   EXPECT_EQ(v.update(t.screen()).size(), 1u);
 }
 
+TEST(WindowLayout, WindowPointsFallOnThePictureTheyShow) {
+  struct Case {
+    Rect area;
+    int x, y;
+    host::window::Point want;
+  };
+  const Case cases[] = {
+      {{0, 0, 1280, 960}, 802, 721, {200, 150}},  // the middle of pixel (200, 150) at scale 4
+      {{0, 0, 1280, 960}, 803, 724, {200, 150}},
+      {{0, 0, 1280, 960}, 804, 725, {201, 151}},
+      {{0, 0, 1280, 960}, 1279, 959, {319, 199}},
+      {{0, 0, 1280, 960}, 1500, 2000, {319, 199}},
+      {{0, 0, 1280, 960}, -10, -1, {0, 0}},
+      {{33, 0, 933, 700}, 10, 350, {0, 100}},     // on the black bar: the nearest edge
+      {{33, 0, 933, 700}, 990, 10, {319, 2}},
+      {{33, 0, 933, 700}, 33, 0, {0, 0}},
+      {{0, 200, 800, 600}, 400, 100, {160, 0}},
+      {{}, 5, 5, {0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::window::picture_pixel(c.area, c.x, c.y), c.want) << c.x << "," << c.y;
+}
+
+TEST(WindowView, ThePointerIsDrawnOverThePictureAndMovesByItsOwnRectangles) {
+  Graphics g;  // its darkest entry is 0, its brightest 252
+  std::fill(g.pixels.begin(), g.pixels.end(), 100);
+  View v;
+  v.resize(640, 480);  // 2 x 2.4 window pixels a screen pixel
+  Screen s = g.screen();
+  s.pointer = {.visible = true, .x = 50, .y = 40};
+  v.update(s);
+  const auto shows = [&v](int sx, int sy) { return at(v, sx * 2 + 1, sy * 12 / 5 + 1); };
+  EXPECT_EQ(shows(50, 40), g.colour(0)) << "the tip";
+  EXPECT_EQ(shows(51, 43), g.colour(252)) << "the inside";
+  EXPECT_EQ(shows(54, 43), g.colour(100)) << "beside it the picture";
+  EXPECT_EQ(v.graphics_pixels()[43 * 320 + 51], 252) << "the window's screenshot shows what the window shows";
+  EXPECT_EQ(g.pixels[43 * 320 + 51], 100);
+
+  s.pointer.x = 60;
+  const auto rects = v.update(s);
+  ASSERT_FALSE(rects.empty());
+  for (const Rect& r : rects) {
+    EXPECT_GE(r.x, 50 * 2 - 2);
+    EXPECT_LE(r.x + r.w, 71 * 2 + 2);
+    EXPECT_GE(r.y, 40 * 12 / 5 - 3);
+    EXPECT_LE(r.y + r.h, 56 * 12 / 5 + 3);
+  }
+  EXPECT_EQ(shows(51, 43), g.colour(100));
+  EXPECT_EQ(shows(61, 43), g.colour(252));
+  EXPECT_TRUE(v.update(s).empty());
+
+  s.pointer.visible = false;
+  v.update(s);
+  EXPECT_EQ(shows(61, 43), g.colour(100));
+  EXPECT_EQ(shows(60, 40), g.colour(100));
+}
+
+TEST(WindowView, InTextModeThePointerInvertsItsCell) {
+  Text t;  // blanks, grey on black
+  View v;
+  v.resize(640, 480);
+  Screen s = t.screen();
+  s.pointer = {.visible = true, .x = 41, .y = 23};  // the cell (10, 2)
+  v.update(s);
+  const auto& c = host::window::text_colours();
+  const auto cell = [&v](int col, int row) { return at(v, col * 8 + 3, (row * 8 + 3) * 12 / 5); };
+  EXPECT_EQ(cell(10, 2), c[7]) << "black paper turned grey";
+  EXPECT_EQ(cell(9, 2), c[0]);
+  EXPECT_EQ(cell(10, 3), c[0]);
+  s.pointer.visible = false;
+  EXPECT_FALSE(v.update(s).empty());
+  EXPECT_EQ(cell(10, 2), c[0]);
+}
+
 TEST(WindowView, ModeSwitchRedrawsAllAndKeepsTheLastGraphicsFrame) {
   Graphics g;
   g.set(1, 1, 77);

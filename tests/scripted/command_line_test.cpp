@@ -19,6 +19,8 @@ TEST(CommandLine, ExitStatusAndOutput) {
       {{"--no-such-option"}, 2, ""},
       {{"--video=teletype"}, 2, ""},
       {{"--keys={Nope}"}, 2, ""},
+      {{"--keys={Click:160,200}"}, 2, ""},  // off the 320 x 200 picture
+      {{"--mouse=serial"}, 2, ""},
       {{"--help"}, 0, nullptr},
   };
   for (const auto& c : cases) {

@@ -28,12 +28,19 @@ class ProbeBackend final : public machine::Backend {
   std::function<machine::Input(bool wait)> answer = [](bool wait) {
     return wait ? machine::Input::kClosed : machine::Input::kNone;
   };
+  // Answers need_mouse: nothing to give, by default.
+  std::function<machine::Input()> mouse_answer = [] { return machine::Input::kNone; };
+  int mouse_requests = 0;
   std::uint64_t now = 0;
 
   void present(const machine::Screen& s) override { presented.push_back({s.mode, now, s.pixels}); }
   machine::Input need_key(bool wait, const machine::Screen&) override {
     key_requests.push_back(wait);
     return answer(wait);
+  }
+  machine::Input need_mouse(const machine::Screen&) override {
+    ++mouse_requests;
+    return mouse_answer();
   }
   std::uint64_t now_ns() override { return now; }
   void wait_until(std::uint64_t t) override {

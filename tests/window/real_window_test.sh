@@ -5,12 +5,13 @@
 # file, a colour on the screen) with a bounded timeout; nothing depends on
 # how fast the machine is.
 #
-#   usage: real_window_test.sh BUILD_DIR      (teamedit and action.mnu in it)
+#   usage: real_window_test.sh BUILD_DIR      (teamedit, mouse_probe and action.mnu in it)
 #   needs: Xvfb, xdotool, xwd, a C++ compiler and the X11 headers
 set -euo pipefail
 
 build=$(cd "${1:?usage: real_window_test.sh BUILD_DIR}" && pwd)
 teamedit=$build/teamedit
+mouse_probe=$build/mouse_probe
 archive=$build/action.mnu
 timeout_s=${WINDOW_TEST_TIMEOUT:-30}
 
@@ -26,6 +27,7 @@ fail() {
 . "$(dirname "$0")/xvfb_session.sh"
 
 [ -x "$teamedit" ] || fail "no teamedit in $build"
+[ -x "$mouse_probe" ] || fail "no mouse_probe in $build"
 [ -f "$archive" ] || fail "no action.mnu in $build"
 for tool in Xvfb xdotool xwd od; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
@@ -136,9 +138,12 @@ expect_at() {
 }
 
 start() {  # start FOLDER ARGS...: teamedit in its window; sets wid
-  local dir=$1
-  shift
-  (cd "$dir" && exec "$teamedit" --video=sdl "$@" >"$work/out.txt" 2>"$work/err.txt") &
+  start_program "$teamedit" "$@"
+}
+start_program() {  # start_program BINARY FOLDER ARGS...: the program in its window; sets wid
+  local binary=$1 dir=$2
+  shift 2
+  (cd "$dir" && exec "$binary" --video=sdl "$@" >"$work/out.txt" 2>"$work/err.txt") &
   app_pid=$!
   wid=$(timeout "$timeout_s" xdotool search --sync --onlyvisible --name '^Teamedit$' | head -n1) ||
     fail "no window named Teamedit appeared"
@@ -265,5 +270,29 @@ expect_at 315 3 "${pal[136]}"
 "$work/close" "$wid"
 expect_exit 0
 cmp -s "$play/Team.cfg" "$work/saved.cfg" || fail "closing the window changed Team.cfg"
+
+# ---- 4. The mouse: a move and a click in the window reach a program's
+# handler through the driver, and the driver's pointer is drawn where the
+# mouse is.  The tests' mouse program writes each handler call to standard
+# output: "mouse AX BX CX DX", the column in the driver's 640-wide space.
+step "mouse: move and click reach the handler"
+start_program "$mouse_probe" "$work/empty"
+said() { grep -qxF "$1" <(tr -d '\r' <"$work/out.txt"); }
+until_true "$timeout_s" said "mouse with 3 buttons" || fail "the mouse program did not start"
+# Between black bars, so that the window's geometry counts.
+xdotool windowsize "$wid" 1000 600
+until_true "$timeout_s" resized || fail "the window did not take the size 1000x600"
+area
+# The window point at the middle of screen pixel (200, 150).
+xdotool mousemove --window "$wid" $((area_x + 401 * area_w / 640)) $((area_y + 301 * area_h / 400))
+until_true "$timeout_s" said "mouse 0001 0000 400 150" || fail "the move to (200, 150) did not reach the handler"
+# The arrow's tip at (200, 150): white inside it, black beside it.
+expect_at 201 153 FFFFFF
+expect_at 204 152 000000
+xdotool click 1
+until_true "$timeout_s" said "mouse 0002 0001 400 150" || fail "the left press did not reach the handler"
+until_true "$timeout_s" said "mouse 0004 0000 400 150" || fail "the left release did not reach the handler"
+key Escape
+expect_exit 0
 
 step "passed"

@@ -24,6 +24,19 @@ const machine::Program& teamedit() {
   return program;
 }
 
-std::vector<const machine::Program*> all() { return {&teamedit()}; }
+const machine::Program& tour() {
+  static const machine::Program program{
+      .name = "TOUR.EXE",
+      .stack_bytes = prog::STACKSIZE,
+      .stack_fill = 0x09,
+      .data_bytes = prog::IMAGEBYTES,
+      .load_image = load_image,
+      .start = prog::TOURSTART,
+      .shutdown = prog::EXIT,
+  };
+  return program;
+}
+
+std::vector<const machine::Program*> all() { return {&teamedit(), &tour()}; }
 
 }  // namespace programs

@@ -9,6 +9,7 @@
 namespace programs {
 
 const machine::Program& teamedit();
+const machine::Program& tour();
 // Every program built into the machine, for EXEC.
 std::vector<const machine::Program*> all();
 

@@ -23,6 +23,7 @@
 #include <deque>
 
 #include "host/backend_headless.h"
+#include "host/host.h"
 #include "machine/bios.h"
 #include "machine/machine.h"
 #include "host/pointer.h"
@@ -110,12 +111,12 @@ class ScriptedBackend final : public machine::Backend {
   // seen it), the one before the switch in text mode.
   void shoot(const std::string& path) {
     if (!have_last_) {
-      std::fprintf(stderr, "teamedit: no 320 x 200 frame has been shown yet; %s not written\n", path.c_str());
+      std::fprintf(stderr, "%s: no 320 x 200 frame has been shown yet; %s not written\n", command_name().c_str(), path.c_str());
       return;
     }
     std::string error;
     if (!write_indexed_png(path, last_pixels_, last_dac_, error)) {
-      std::fprintf(stderr, "teamedit: cannot write the screenshot %s\n", error.c_str());
+      std::fprintf(stderr, "%s: cannot write the screenshot %s\n", command_name().c_str(), error.c_str());
     }
   }
 

@@ -35,6 +35,7 @@
 #include <thread>
 
 #include "host/backend_sdl.h"
+#include "host/host.h"
 #include "host/env.h"
 #include "host/backend_sdl_keys.h"
 #include "host/screenshot.h"
@@ -452,7 +453,7 @@ void SdlBackend::screenshot() {
   std::error_code ec;
   for (int n = 1;; ++n) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "teamedit-%03d.png", n);
+    std::snprintf(buf, sizeof buf, "%s-%03d.png", command_name().c_str(), n);
     if (!std::filesystem::exists(buf, ec) && !ec) {
       name = buf;
       break;

@@ -28,7 +28,26 @@ using machine::dos::kMaxTail;
 constexpr const char* kVersion = TEAMEDIT_VERSION;
 constexpr unsigned kMaxMemoryKb = 640;
 
-constexpr const char* kUsageLine = "usage: teamedit [host options] [--] [args...]   (teamedit --help for more)";
+std::string g_command = "teamedit";
+
+// What the program is, for the usage text.
+std::string about(std::string_view command) {
+  if (command == "tour") {
+    return "Runs the tour of the toolkit; from its menu it runs the team editor as a\n"
+           "child program.  The args form its DOS command tail.  A lone -- ends the\n"
+           "host options.\n";
+  }
+  return "Runs the team editor.  The args form its DOS command tail: a blank, then the\n"
+         "args joined by blanks (a tail of 3 or more characters keeps the built-in teams\n"
+         "and does not read Team.cfg).  A lone -- ends the host options.\n";
+}
+
+// "TEAMEDIT.EXE" -> "teamedit".
+std::string command_of(std::string_view file) {
+  std::string c(file.substr(0, file.find('.')));
+  for (char& ch : c) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  return c;
+}
 
 // An argument's text in code page 437, or nullopt and `error`.
 std::optional<std::string> to_cp437(const std::string& arg, std::string& error) {
@@ -161,12 +180,11 @@ std::optional<Options> parse_command_line(int argc, const char* const* argv, std
   return o;
 }
 
-std::string usage() {
-  return "usage: teamedit [host options] [--] [args...]\n"
-         "\n"
-         "Runs the team editor.  The args form its DOS command tail: a blank, then the\n"
-         "args joined by blanks (a tail of 3 or more characters keeps the built-in teams\n"
-         "and does not read Team.cfg).  A lone -- ends the host options.\n"
+const std::string& command_name() { return g_command; }
+
+std::string usage(std::string_view command) {
+  return "usage: " + std::string(command) + " [host options] [--] [args...]\n"
+         "\n" + about(command) +
          "\n"
          "host options:\n"
          "  --video=headless|sdl   no window, or an SDL window (default: sdl when the build\n"
@@ -205,18 +223,20 @@ std::string command_tail(const std::vector<std::string>& args) {
 }
 
 int main_entry(int argc, const char* const* argv, const machine::Program& program) {
+  g_command = command_of(program.name);
   std::string error;
   const std::optional<Options> options = parse_command_line(argc, argv, error);
   if (!options) {
-    std::fprintf(stderr, "teamedit: %s\n%s\n", error.c_str(), kUsageLine);
+    std::fprintf(stderr, "%s: %s\nusage: %s [host options] [--] [args...]   (%s --help for more)\n", g_command.c_str(),
+                 error.c_str(), g_command.c_str(), g_command.c_str());
     return 2;
   }
   if (options->help) {
-    std::fputs(usage().c_str(), stdout);
+    std::fputs(usage(g_command).c_str(), stdout);
     return 0;
   }
   if (options->version) {
-    std::printf("teamedit %s\n", kVersion);
+    std::printf("%s %s\n", g_command.c_str(), kVersion);
     return 0;
   }
   std::vector<KeyItem> keys;
@@ -227,14 +247,15 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
 #ifdef TEAMEDIT_HAVE_SDL
     std::unique_ptr<machine::Backend> window = open_sdl_backend(error);
     if (!window) {
-      std::fprintf(stderr, "teamedit: no display could be opened (%s); use --video=headless to run without a window\n",
-                   error.c_str());
+      std::fprintf(stderr, "%s: no display could be opened (%s); use --video=headless to run without a window\n",
+                   g_command.c_str(), error.c_str());
       return 2;
     }
     machine::set_backend(add_key_script(std::move(window), std::move(keys), options->screenshot));
 #else
-    std::fprintf(stderr, "teamedit: no display could be opened (this build has no window support); "
-                         "use --video=headless to run without a window\n");
+    std::fprintf(stderr, "%s: no display could be opened (this build has no window support); "
+                         "use --video=headless to run without a window\n",
+                 g_command.c_str());
     return 2;
 #endif
   } else {

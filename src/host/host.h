@@ -11,6 +11,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/machine.h"
@@ -30,7 +31,10 @@ struct Options {
 
 // Parses argv; on a usage error returns nullopt and sets `error` to one line.
 std::optional<Options> parse_command_line(int argc, const char* const* argv, std::string& error);
-std::string usage();
+// The usage text of a command (the program's file name without ".EXE", in lower case).
+std::string usage(std::string_view command = "teamedit");
+// The command main_entry runs ("teamedit", "tour"), for messages.
+const std::string& command_name();
 // " a b" for args {a, b}; empty for none.
 std::string command_tail(const std::vector<std::string>& args);
 

@@ -11,7 +11,7 @@ namespace host {
 
 int run_program(const machine::Program& program, const RunConfig& config) {
   if (config.tail.size() > machine::dos::kMaxTail) {
-    std::cerr << "teamedit: the command tail is longer than " << machine::dos::kMaxTail << " characters\n";
+    std::cerr << command_name() << ": the command tail is longer than " << machine::dos::kMaxTail << " characters\n";
     return 2;
   }
   const unsigned top = std::min(config.memory_kb, 0xFFFFu / 64) * 64;

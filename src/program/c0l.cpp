@@ -13,7 +13,8 @@ namespace prog {
 // The literals interned so far, by data segment and text: offset in DG.LITERALS.
 static std::map<std::pair<uint, std::string>, uint> literal_offsets;
 
-[[noreturn]] void START() {
+// What START does for any program, its main procedure given.
+[[noreturn]] static void STARTUP(void (*main)(sint, CHARFP)) {
   // 1. The stack is the STACKSIZE bytes of the load image in front of
   //    DGROUP, where the loader put it; DS is the DGROUP that follows it.
   DSREG = DSOF(FPSEG(GETPSP()));
@@ -34,15 +35,22 @@ static std::map<std::pair<uint, std::string>, uint> literal_offsets;
   pspmem[0x81 + lcmd] = 0;
   pspmem[0x82 + lcmd] = 0;
   // 6. The main sequence, then the one way out.
-  MAIN((sint)lcmd, FARPTR(FPSEG(psp), 0x81));
+  main((sint)lcmd, FARPTR(FPSEG(psp), 0x81));
   EXIT();
 }
+
+[[noreturn]] void START() { STARTUP(MAIN); }
+[[noreturn]] void TOURSTART() { STARTUP(TOURMAIN); }
 
 // Every procedure of the program that is called through a far pointer, in
 // the order of its places in the code segment.
 static const FARPROC FARPROCS[] = {
     nullptr,  // place 0: no procedure has the address CS:0000
     DEFAULTHANDLE,
+    TOURMOVED,
+    TOURLEFTDOWN,
+    TOURLEFTUP,
+    TOURRIGHTDOWN,
 };
 static_assert(sizeof FARPROCS / sizeof FARPROCS[0] <= CODEPLACES);
 
@@ -71,6 +79,7 @@ void LOADIMAGE(uint ds) {
   BUTTON_IMAGE();
   TEXT_IMAGE();
   MOU_IMAGE();
+  TOUR_IMAGE();
 }
 
 // The same text always gets the same place, as long as nobody has written

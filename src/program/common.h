@@ -81,6 +81,22 @@ struct POINT {  // a corner of TRAPEZMODEL
   uint PCTF;    // carried along, not read by TRAPEZMODEL
 };
 static_assert(sizeof(POINT) == 6);
+// FILEREC, which belongs to RTL: the record a directory search reports a file in, laid out as DOS's find
+// record; the caller owns it and passes the same one to FINDFIRST and to
+// every FINDNEXT of that search.
+#pragma pack(push, 1)
+struct FILEREC {
+  uchar fileblock[21];  // the state of the search, kept by DOS
+  uchar attr;
+  uint time;            // hours << 11 | minutes << 5 | seconds / 2
+  uint date;            // (year - 1980) << 9 | month << 5 | day
+  slong size;
+  char name[13];        // 8.3 with the dot, zero-terminated
+};
+#pragma pack(pop)
+static_assert(sizeof(FILEREC) == 43 && offsetof(FILEREC, attr) == 21 && offsetof(FILEREC, time) == 22 &&
+              offsetof(FILEREC, date) == 24 && offsetof(FILEREC, size) == 26 && offsetof(FILEREC, name) == 30);
+
 
 // ---------------------------------------------------------------- key codes
 // What GETKEY1 and GETASCKEY return: the character of a key that gives one,
@@ -171,6 +187,21 @@ struct MOU_DATA {
   sint YY;
   schar SHAPE[64];  // an 8 x 8 pattern of 0 and 1, row by row
 };
+struct TOUR_DATA {  // belongs to TOUR
+  FARP TOURCAPTIONS[5];  // the menu's buttons, "_" before each hot-key letter
+  sint PRESSED;          // the button drawn pressed while the left button is down on it, or -1
+  sint HAVEMOUSE;        // MOUSEEXIST's answer
+  sint MOUSEX, MOUSEY;   // the pointer, in screen pixels
+  sint LEFTDOWN;
+  sint CLICKS, RELEASES, RIGHTCLICKS;  // events since the tour last looked
+  uchar TOURPATTERN[64];  // the trapezoids' pattern
+  uchar TOURMAP[128];     // GENMAP's step table for a flag's row
+  char TOURNUM[34];
+  char TOURLINE[24];
+  char TOURPATH[80];
+  FILEREC TOURFIND;       // the directory search of the Dateien page
+  POINT TOURCORNERS[4];   // a trapezoid's corners
+};
 inline constexpr int LITERALS_SIZE = 2048;
 struct DGROUP {
   C0L_DATA c0l;
@@ -181,6 +212,7 @@ struct DGROUP {
   BUTTON_DATA bt;
   TEXT_DATA tx;
   MOU_DATA mou;
+  TOUR_DATA tour;
   uint LITERALTOP;                  // bytes of LITERALS in use
   char LITERALS[LITERALS_SIZE];     // the string literals, as C keeps them in DGROUP
 };
@@ -242,6 +274,7 @@ void GRAPH_IMAGE();
 void BUTTON_IMAGE();
 void TEXT_IMAGE();
 void MOU_IMAGE();
+void TOUR_IMAGE();
 
 // ---------------------------------------------------------------- globals by name
 // Each global names its place in the data segment of the program running
@@ -307,8 +340,25 @@ void MOU_IMAGE();
 #define YY (DG.mou.YY)
 #define SHAPE (DG.mou.SHAPE)
 
+#define TOURCAPTIONS (DG.tour.TOURCAPTIONS)
+#define PRESSED (DG.tour.PRESSED)
+#define HAVEMOUSE (DG.tour.HAVEMOUSE)
+#define MOUSEX (DG.tour.MOUSEX)
+#define MOUSEY (DG.tour.MOUSEY)
+#define LEFTDOWN (DG.tour.LEFTDOWN)
+#define CLICKS (DG.tour.CLICKS)
+#define RELEASES (DG.tour.RELEASES)
+#define RIGHTCLICKS (DG.tour.RIGHTCLICKS)
+#define TOURPATTERN (DG.tour.TOURPATTERN)
+#define TOURMAP (DG.tour.TOURMAP)
+#define TOURNUM (DG.tour.TOURNUM)
+#define TOURLINE (DG.tour.TOURLINE)
+#define TOURPATH (DG.tour.TOURPATH)
+#define TOURCORNERS (DG.tour.TOURCORNERS)
+
 // ---------------------------------------------------------------- C0L
-[[noreturn]] void START();
+[[noreturn]] void START();      // the editor's entry point
+[[noreturn]] void TOURSTART();  // the tour's
 
 // ---------------------------------------------------------------- TEAMEDIT
 // EVENT: what the key of an editor pass asks for, carried out at its end.
@@ -379,22 +429,6 @@ sint FILECOPY(CHARFP dst, CHARFP src, FARP buffer, uint bufsize);
 sint GETATTR(CHARFP filename);              // the attribute bits, or -1
 sint RENAMEFILE(CHARFP from, CHARFP to);    // 1, or 0; replaces an existing target
 sint FLUSHFILE(sint handle);                // 1 when the data are on disk, else 0
-
-// The record a directory search reports a file in, laid out as DOS's find
-// record; the caller owns it and passes the same one to FINDFIRST and to
-// every FINDNEXT of that search.
-#pragma pack(push, 1)
-struct FILEREC {
-  uchar fileblock[21];  // the state of the search, kept by DOS
-  uchar attr;
-  uint time;            // hours << 11 | minutes << 5 | seconds / 2
-  uint date;            // (year - 1980) << 9 | month << 5 | day
-  slong size;
-  char name[13];        // 8.3 with the dot, zero-terminated
-};
-#pragma pack(pop)
-static_assert(sizeof(FILEREC) == 43 && offsetof(FILEREC, attr) == 21 && offsetof(FILEREC, time) == 22 &&
-              offsetof(FILEREC, date) == 24 && offsetof(FILEREC, size) == 26 && offsetof(FILEREC, name) == 30);
 
 void SETDTA(FARP dta);
 CHARFP FINDFIRST(CHARFP ext, sint attr, FARP dta);  // dta's name, or null when nothing matches
@@ -504,5 +538,13 @@ void SETHANDLE(sint event, FARP fn);
 void DEFAULTHANDLE(const REGS& r);  // called by the driver: ax conditions, bx buttons, cx column, dx row
 void MOUSESHOWPTR();
 void MOUSEHIDEPTR();
+
+// ---------------------------------------------------------------- TOUR
+void TOURMAIN(sint lcmd, CHARFP cmdline);
+// The tour's mouse event slots.
+void TOURMOVED(const REGS& r);
+void TOURLEFTDOWN(const REGS& r);
+void TOURLEFTUP(const REGS& r);
+void TOURRIGHTDOWN(const REGS& r);
 
 }  // namespace prog

@@ -42,11 +42,11 @@ std::string about(std::string_view command) {
          "and does not read Team.cfg).  A lone -- ends the host options.\n";
 }
 
-// "TEAMEDIT.EXE" -> "teamedit".
+// "TEAMEDIT.EXE" -> "teamedit"; a program without a name is the editor.
 std::string command_of(std::string_view file) {
   std::string c(file.substr(0, file.find('.')));
   for (char& ch : c) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-  return c;
+  return c.empty() ? "teamedit" : c;
 }
 
 // An argument's text in code page 437, or nullopt and `error`.

@@ -301,6 +301,7 @@ static void GRAPHICS() {
 static void MESSAGE() {
   BACKGROUND();
   FAST_TRANSFER();
+  OFFSETPAL = 0;
   // The BIOS font knows no umlauts: MESSAGEBOX1 writes plain letters.
   MESSAGEBOX1(LIT("MESSAGEBOX1 schreibt in\rder Schrift des BIOS\rdirekt in den\rBildspeicher.\r\rTaste: zurueck"));
   WAITANY();

@@ -1,4 +1,4 @@
-// Runs the teamedit binary as a user would, in a folder of its own, and
+// Runs the teamedit binary (or the tour) as a user would, in a folder of its own, and
 // collects its standard output and exit status.
 #pragma once
 
@@ -27,8 +27,8 @@ inline std::string shell_quote(const std::string& s) {
 }
 
 // `args` are passed as they are (host options and DOS arguments alike).
-inline RunResult run_teamedit(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd " + shell_quote(dir.string()) + " && " + shell_quote(TEAMEDIT_BINARY);
+inline RunResult run_binary(const char* binary, const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  std::string cmd = "cd " + shell_quote(dir.string()) + " && " + shell_quote(binary);
   for (const auto& a : args) cmd += " " + shell_quote(a);
   cmd += " </dev/null 2>/dev/null";
   RunResult r;
@@ -40,6 +40,10 @@ inline RunResult run_teamedit(const std::filesystem::path& dir, const std::vecto
   const int st = pclose(p);
   if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
   return r;
+}
+
+inline RunResult run_teamedit(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  return run_binary(TEAMEDIT_BINARY, dir, args);
 }
 
 // A fresh, empty folder under the system's temporary directory, removed on destruction.

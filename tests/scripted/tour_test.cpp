@@ -1,0 +1,149 @@
+// The tour, run as a user runs it: its welcome box, the menu by letter and
+// by mouse, each page's screen where it shows the toolkit at work, and the
+// editor run from it as a child program.
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "scripted/editor_support.h"
+
+namespace editor_test {
+namespace {
+
+struct TourRun {
+  RunResult run;
+  std::map<std::string, Shot> shots;
+  std::optional<Bytes> cfg;
+};
+
+TourRun tour(const std::string& keys, const std::vector<std::string>& options = {},
+             const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+  TempDir dir;
+  dir.add_archive();
+  if (prepare) prepare(dir.path());
+  std::vector<std::string> argv = {"--video=headless", "--keys=" + keys};
+  argv.insert(argv.end(), options.begin(), options.end());
+  TourRun t;
+  t.run = run_binary(TOUR_BINARY, dir.path(), argv);
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    if (e.path().extension() != ".png") continue;
+    if (auto shot = load_shot(e.path())) t.shots[e.path().stem().string()] = std::move(*shot);
+  }
+  if (std::filesystem::exists(dir / "Team.cfg")) t.cfg = read_bytes(dir / "Team.cfg");
+  EXPECT_EQ(t.run.status, 0) << keys << "\n" << t.run.output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "TOUR.SWP"));
+  return t;
+}
+
+// Where the pointer is drawn: left out when two screens are compared.
+bool under_pointer(int x, int y, int px, int py) { return x >= px && x < px + 11 && y >= py && y < py + 16; }
+
+int count_in(const Shot& s, int x1, int y1, int x2, int y2, int lo, int hi) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += s.at(x, y) >= lo && s.at(x, y) <= hi;
+  return n;
+}
+
+TEST(Tour, WelcomeBoxThenTheMenuThenEachPage) {
+  const TourRun t = tour("{Shot:welcome.png} {Shot:menu.png}g{Shot:g1.png}x{Shot:g2.png}{Esc}n{Shot:message.png} {Esc}");
+  ASSERT_EQ(t.shots.size(), 5u);
+  // The welcome: four lines in a grey box of 4 * 11 + 40 rows, centred: rows 58 to 142.
+  const Shot& w = t.shots.at("welcome");
+  const int inside = (284 - 36 + 1) * (141 - 59 + 1);
+  EXPECT_GT(count_in(w, 36, 59, 284, 141, 32, 46), inside * 3 / 4);  // the picture turned grey
+  EXPECT_LT(count_in(w, 36, 20, 284, 50, 32, 46), 300);              // above the box it is not
+  // The trapezoids, on the display over the frame: the pattern's two colours
+  // from the top corners on, and nothing left of the first.
+  const Shot& g1 = t.shots.at("g1");
+  const Shot& g2 = t.shots.at("g2");
+  for (const auto& [x, y] : {std::pair{40, 30}, {119, 30}, {180, 30}, {279, 30}, {60, 100}}) {
+    EXPECT_TRUE(g1.at(x, y) == 107 || g1.at(x, y) == 115) << x << "," << y;
+  }
+  EXPECT_NE(g1.at(39, 30), 107);
+  EXPECT_NE(g1.at(39, 30), 115);
+  // Two palette entries trade places from one frame to the next.
+  auto rgb = [](const Shot& s, int c) { return std::vector<std::uint8_t>(&s.palette[c * 3], &s.palette[c * 3 + 3]); };
+  EXPECT_EQ(rgb(g1, 107), rgb(g2, 115));
+  EXPECT_EQ(rgb(g1, 115), rgb(g2, 107));
+  EXPECT_NE(rgb(g1, 107), rgb(g1, 115));
+  // A flag stretched to twice its width (every pixel twice) and shrunk to
+  // half (every other pixel of it).
+  for (int y = 130; y < 154; ++y) {
+    for (int i = 0; i < 21; ++i) {
+      EXPECT_EQ(g1.at(20 + 4 * i, y), g1.at(21 + 4 * i, y)) << i << "," << y;
+      EXPECT_EQ(g1.at(130 + i, y), g1.at(20 + 4 * i, y)) << i << "," << y;
+    }
+  }
+  // MESSAGEBOX1: its two boxes, and the text's first letter in the ROM font
+  // at (60, 60) in colour 16.
+  const Shot& m = t.shots.at("message");
+  EXPECT_EQ(m.at(50, 30), 2);
+  EXPECT_EQ(m.at(55, 35), 10);
+  EXPECT_EQ(m.at(264, 165), 10);
+  EXPECT_EQ(m.at(269, 170), 2);
+  int ink = 0;
+  for (int y = 60; y < 68; ++y)
+    for (int x = 60; x < 68; ++x) ink += m.at(x, y) == 16;
+  EXPECT_GT(ink, 10);  // an "M"
+}
+
+TEST(Tour, TheFilesPageListsTheFolder) {
+  const TourRun t = tour(" d{Shot:files.png}{Esc}{Esc}", {}, [](const std::filesystem::path& dir) {
+    std::ofstream(dir / "A.TXT") << std::string(1234, 'x');
+  });
+  const Shot& f = t.shots.at("files");
+  // One of the lines holds the name in the label font.
+  bool found = false;
+  for (int line = 0; line < 12 && !found; ++line) {
+    found = true;
+    for (const TextPixel& p : text_pixels(20, 36 + 11 * line, "A.TXT"))
+      if (p.colour != 0 && f.at(p.x, p.y) != p.colour) found = false;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(Tour, AClickOnAButtonChoosesItAsItsLetterDoes) {
+  const TourRun by_key = tour(" d{Shot:files.png}{Esc}{Esc}");
+  // The release is acted on when the program next looks: the move after it waits for that.
+  const TourRun by_click = tour(" {Click:160,86}{Move:160,86}{Shot:files.png}{Esc}{Esc}");
+  const Shot& a = by_key.shots.at("files");
+  const Shot& b = by_click.shots.at("files");
+  int differ = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (!under_pointer(x, y, 0, 183) && !under_pointer(x, y, 160, 86)) differ += a.at(x, y) != b.at(x, y);
+  EXPECT_EQ(differ, 0);
+  // Between the press and the release the button is drawn pressed, and
+  // nothing else changes.
+  const TourRun press = tour(" {Move:160,86}{Shot:up.png}{LeftDown}{Move:160,86}{Shot:down.png}{LeftUp}{Esc}{Esc}");
+  const Shot& up = press.shots.at("up");
+  const Shot& down = press.shots.at("down");
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      if (under_pointer(x, y, 160, 86) || up.at(x, y) == down.at(x, y)) continue;
+      (x >= 70 && x <= 250 && y >= 78 && y <= 98 ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+  // Without a mouse driver the letters still work.
+  const TourRun no_mouse = tour(" d{Shot:files.png}{Esc}{Esc}", {"--mouse=none"});
+  EXPECT_EQ(no_mouse.run.status, 0);
+}
+
+TEST(Tour, TheEditorRunsFromTheMenuAndTheTourComesBack) {
+  const TourRun t = tour(" {Shot:before.png}m{Enter}{Right}{F2}{Esc}{Shot:after.png}{Esc}", {},
+                         [](const std::filesystem::path& dir) {
+                           const Bytes cfg = builtin_cfg();
+                           std::ofstream(dir / "Team.cfg", std::ios::binary)
+                               .write(reinterpret_cast<const char*>(cfg.data()), static_cast<std::streamsize>(cfg.size()));
+                         });
+  ASSERT_TRUE(t.cfg);
+  EXPECT_EQ(cfg_skills(*t.cfg, 0), "532233");  // England's speed raised in the editor and saved
+  EXPECT_EQ(t.shots.at("after").px, t.shots.at("before").px);
+  EXPECT_EQ(t.shots.at("after").palette, t.shots.at("before").palette);
+}
+
+}  // namespace
+}  // namespace editor_test

@@ -1,12 +1,13 @@
 # Fails when an include crosses a floor of the build:
 #   src/common   standard headers only, and itself
 #   src/machine  common and itself; never the host, the program, SDL or libpng
-#   src/program  the PC's services (machine/dos.h, bios.h, vga.h, memory.h),
+#   src/program  the PC's services (machine/dos.h, bios.h, vga.h, memory.h, cpu.h),
 #                common and itself; never the PC's set-up, the host, SDL or libpng
-#   src/host     anything but the program
+#   src/host     anything but the program; the only one to include SDL, libpng,
+#                X11 or emscripten headers
 #   tools/       common and its own files; never the machine, the host or the program
 # Run by the build with -DSOURCE_DIR=... -DSTAMP=...
-set(program_services machine/dos.h machine/bios.h machine/vga.h machine/memory.h)
+set(program_services machine/dos.h machine/bios.h machine/vga.h machine/memory.h machine/cpu.h)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp
      ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp)
@@ -16,7 +17,7 @@ foreach(source ${sources})
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
     set(bad FALSE)
-    if(header MATCHES "^(SDL|png|X11/)")
+    if(header MATCHES "^(SDL|png|X11/|emscripten)")
       if(NOT source MATCHES "^src/host/")
         set(bad TRUE)
       endif()

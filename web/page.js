@@ -109,12 +109,12 @@
 
   // The browser keeps its own shortcuts: whatever goes with Ctrl, Alt or the
   // command key (AltGr, which Windows reports as Ctrl and Alt together,
-  // types its character), Tab, and the function keys but F2.
+  // types its character), Tab, the page keys, and the function keys but F2.
   function forBrowser(e) {
     if (e.metaKey) return true;
     if (e.ctrlKey !== e.altKey) return true;
     if (e.ctrlKey && [...e.key].length !== 1) return true;
-    if (e.key === 'Tab') return true;
+    if (/^(Tab|Home|End|PageUp|PageDown)$/.test(e.key)) return true;
     return /^F\d+$/.test(e.key) && e.key !== 'F2';
   }
 

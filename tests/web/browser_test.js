@@ -2,7 +2,7 @@
 // the DevTools protocol by puppeteer-core.  Run by tests/web/run.sh, which
 // serves the page and makes the native editor's files for the same keys:
 //
-//   REFS/builtin.cfg  edited.cfg  upload.cfg  short.cfg
+//   REFS/builtin.cfg  edited.cfg  upload.cfg  short.cfg  umlauts.cfg
 //   REFS/<state>-00.png .. -15.png   the native screenshots of a state in the
 //                                    16 phases of its colour cycle
 //
@@ -258,6 +258,25 @@ async function main() {
         });
         await page.click('#restart');
         await waitForPicture(page, 'upload');
+      }],
+      ['a German keyboard types umlauts into a name, and F2 saves them as the native editor does', async () => {
+        await page.keyboard.press('Enter');
+        await page.keyboard.press('ArrowUp'); // from the first rating to the name: the name editor
+        // What a German keyboard sends: the character as the key, the place as the code.
+        const cdp = await page.createCDPSession();
+        const german = [
+          { key: 'Ö', code: 'Semicolon', shift: true, vk: 192 },
+          { key: 'ß', code: 'Minus', shift: false, vk: 219 },
+          { key: 'ü', code: 'BracketLeft', shift: false, vk: 186 },
+        ];
+        for (const k of german) {
+          const event = { key: k.key, code: k.code, windowsVirtualKeyCode: k.vk, modifiers: k.shift ? 8 : 0 };
+          await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: k.key, ...event });
+          await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+        }
+        await page.keyboard.press('Enter');
+        await page.keyboard.press('F2');
+        await waitForStored(page, 'umlauts.cfg');
       }],
     ];
     for (const [name, run] of steps) {

@@ -71,6 +71,9 @@ in_folder reload "$work/edited.cfg" --keys="$(phases reload)"
 { printf 'Testland'; head -c 32 /dev/zero; tail -c +41 "$work/builtin.cfg"; } >"$work/upload.cfg"
 in_folder upload "$work/upload.cfg" --keys="$(phases upload)"
 head -c 100 "$work/builtin.cfg" >"$work/short.cfg"
+# A name typed with a German keyboard's umlauts and saved.
+in_folder umlauts "$work/upload.cfg" --keys='{Enter}{Up}Ößü{Enter}{F2}'
+cp "$work/umlauts/Team.cfg" "$work/umlauts.cfg"
 
 # The page, served as the README serves it; port 0 takes a free port, which
 # the server names on its first line.

@@ -15,6 +15,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 need_packages $run_packages $web_packages $web_test_packages
 need_npm
 native=${1:-$top/build}
+case $native in /*) ;; *) native=$PWD/$native ;; esac
 web=${WEB_BUILD_DIR:-$top/build-web}
 export WEB_BUILD_DIR=$web
 

@@ -4,7 +4,8 @@
 #   src/program  the PC's services (machine/dos.h, bios.h, vga.h, mouse.h,
 #                memory.h, and cpu.h for far calls),
 #                common and itself; never the PC's set-up, the host, SDL or libpng
-#   src/host     anything but the program
+#   src/host     anything but the program; the only one to include SDL, libpng,
+#                X11 or emscripten headers
 #   tools/       common and its own files; never the machine, the host or the program
 # Run by the build with -DSOURCE_DIR=... -DSTAMP=...
 set(program_services machine/dos.h machine/bios.h machine/vga.h machine/mouse.h machine/memory.h machine/cpu.h)
@@ -17,7 +18,7 @@ foreach(source ${sources})
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
     set(bad FALSE)
-    if(header MATCHES "^(SDL|png|X11/)")
+    if(header MATCHES "^(SDL|png|X11/|emscripten)")
       if(NOT source MATCHES "^src/host/")
         set(bad TRUE)
       endif()

@@ -3,6 +3,10 @@
 run_packages="cmake ninja-build g++ pkg-config libpng-dev libsdl2-dev"
 build_packages="$run_packages libsdl2-image-dev libgtest-dev libgmock-dev libbenchmark-dev"
 window_test_packages="xvfb xauth xdotool x11-apps libx11-dev"
+web_packages="emscripten"
+# nodejs brings npm with it where it comes from NodeSource, and Debian's npm
+# package would replace that nodejs: need_npm asks for npm only when it is missing.
+web_test_packages="chromium nodejs"
 
 need_packages() {
   local missing=()
@@ -20,4 +24,8 @@ need_packages() {
     echo "  sudo apt-get install ${missing[*]}" >&2
     exit 1
   fi
+}
+
+need_npm() {
+  command -v npm >/dev/null 2>&1 || need_packages npm
 }

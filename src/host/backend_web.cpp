@@ -1,0 +1,199 @@
+// The browser backend.
+//
+//   present(Screen) at each retrace and mode change
+//     --> web::Picture: compared with the picture shown, converted to RGBA
+//         when it changed --> page.frame(address, width, height); the page
+//         copies it to its canvas at its next animation frame
+//   keydown --> the page's queue --> page.takeKey() at each look at the
+//     keyboard and each wake-up --> web::bios_key --> machine::bios::push_key
+//     (a full buffer drops the key, as a PC's does)
+//   now_ns(): the browser's clock (performance.now) through web::PageClock.
+//     wait_until() sleeps on the browser's timers and a key wait on the
+//     page's next key: both unwind the program's stack through Asyncify and
+//     hand the browser its thread, so nothing spins.
+//
+// The page's side of the contract, Module.page (web/page.js):
+//   frame(address, width, height)  a new picture of width x height RGBA bytes
+//                                  at address in the module's memory; it stays
+//                                  there until the next call
+//   takeKey()                      the oldest key not taken, {code, key, shift}, or null
+//   nextInput()                    a promise, settled once a key has come or
+//                                  closing is set
+//   closing                        true: end the program through its own way out
+//
+// A mouse driver would take its pointer state from the page in pump(), where
+// the keys are taken.
+#include "host/backend_web.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+#include "host/web_clock.h"
+#include "host/web_keys.h"
+#include "host/web_picture.h"
+#include "machine/bios.h"
+#include "machine/vga.h"
+
+namespace {
+
+// clang-format off
+EM_JS(void, page_frame, (const std::uint8_t* address, int width, int height), {
+  Module["page"].frame(address, width, height);
+});
+
+// -1 when no key is waiting; else whether Shift was held, and the key's code
+// and key values as UTF-8 in the two buffers.
+EM_JS(int, page_take_key, (char* code, int code_size, char* key, int key_size), {
+  var k = Module["page"].takeKey();
+  if (!k) return -1;
+  stringToUTF8(k.code, code, code_size);
+  stringToUTF8(k.key, key, key_size);
+  return k.shift ? 1 : 0;
+});
+
+EM_JS(int, page_closing, (), {
+  return Module["page"].closing ? 1 : 0;
+});
+
+EM_ASYNC_JS(void, page_wait_for_input, (), {
+  await Module["page"].nextInput();
+});
+
+// A timer set while a timer's callback runs counts as nested, and browsers
+// hold nested timers to 4 ms at least; every wake-up here comes from a
+// timer, so each sleep first passes through a message, which starts afresh.
+EM_ASYNC_JS(void, page_sleep, (int ms), {
+  await new Promise(function(resolve) {
+    var channel = Module["sleepChannel"] || (Module["sleepChannel"] = new MessageChannel());
+    channel.port1.onmessage = function() { setTimeout(resolve, ms); };
+    channel.port2.postMessage(0);
+  });
+});
+// clang-format on
+
+}  // namespace
+
+namespace host::web {
+
+namespace {
+
+// One picture for the page's whole life, so that the address the page was
+// given last stays valid after a run has ended.
+Picture& picture() {
+  static Picture p;
+  return p;
+}
+
+class PageBackend final : public machine::Backend {
+ public:
+  void present(const machine::Screen& screen) override {
+    last_present_ = now_ns();
+    show(screen);
+  }
+
+  machine::Input need_key(bool wait, const machine::Screen& screen) override {
+    if (page_closing()) return machine::Input::kClosed;
+    // A key wait shows the screen as it stands at once; so does a look at
+    // the keyboard by a program that has stopped waiting for the retrace.
+    const bool retraces = now_ns() - last_present_ < 2 * machine::vga::kFramePeriodNs;
+    if (wait || !retraces) show(screen);
+    pump();
+    while (wait && machine::bios::keys_buffered() == 0) {
+      page_wait_for_input();
+      if (page_closing()) return machine::Input::kClosed;
+      pump();
+    }
+    return machine::bios::keys_buffered() > 0 ? machine::Input::kReady : machine::Input::kNone;
+  }
+
+  std::uint64_t now_ns() override { return clock_.now(real_ns()); }
+
+  void wait_until(std::uint64_t t) override {
+    for (;;) {
+      pump();
+      const std::uint64_t from = real_ns();
+      const std::uint64_t ms = clock_.sleep_for(from, t);
+      if (ms == 0) return;
+      page_sleep(static_cast<int>(ms));
+      clock_.slept(from, real_ns(), t);
+    }
+  }
+
+  void finish(const machine::Screen& screen) override { show(screen); }
+
+ private:
+  // The browser's clock from this backend's start; it never goes back.
+  std::uint64_t real_ns() {
+    const double ms = emscripten_get_now() - start_ms_;
+    const auto ns = ms > 0 ? static_cast<std::uint64_t>(ms * 1e6) : 0;
+    if (ns > last_real_) last_real_ = ns;
+    return last_real_;
+  }
+
+  void show(const machine::Screen& screen) {
+    if (picture().take(screen)) page_frame(picture().rgba(), picture().width(), picture().height());
+  }
+
+  // Every key the page holds into the BIOS buffer.
+  void pump() {
+    char code[40], key[40];
+    for (int shift; (shift = page_take_key(code, sizeof code, key, sizeof key)) >= 0;) {
+      if (const auto k = bios_key(code, key, shift != 0)) machine::bios::push_key(k->scan, k->character);
+    }
+  }
+
+  PageClock clock_;
+  double start_ms_ = emscripten_get_now();
+  std::uint64_t last_real_ = 0;
+  std::uint64_t last_present_ = 0;
+};
+
+// F2 and Esc, one each time the program finds the keyboard empty, on a
+// clock that moves only when the program waits; nothing is shown.
+class SaveBuiltinTeams final : public machine::Backend {
+ public:
+  void present(const machine::Screen&) override {}
+  machine::Input need_key(bool, const machine::Screen&) override {
+    if (typed_ == 2) return machine::Input::kClosed;
+    const BiosKey k = *bios_key(typed_ == 0 ? "F2" : "Escape", typed_ == 0 ? "F2" : "Escape", false);
+    machine::bios::push_key(k.scan, k.character);
+    ++typed_;
+    return machine::Input::kReady;
+  }
+  std::uint64_t now_ns() override { return now_; }
+  void wait_until(std::uint64_t t) override {
+    if (t > now_) now_ = t;
+  }
+
+ private:
+  int typed_ = 0;
+  std::uint64_t now_ = 0;
+};
+
+int run(const machine::Program& program, std::unique_ptr<machine::Backend> backend, std::string tail) {
+  machine::set_backend(std::move(backend));
+  RunConfig config;
+  config.root = kStartFolder;
+  config.tail = std::move(tail);
+  const int status = run_program(program, config);
+  machine::backend().finish(machine::current_screen());
+  machine::set_backend(nullptr);
+  if (!machine::dos::echo_at_line_start()) std::cout << '\n';
+  std::cout << std::flush;
+  return status;
+}
+
+}  // namespace
+
+int run_in_page(const machine::Program& program) { return run(program, std::make_unique<PageBackend>(), ""); }
+
+int write_builtin_teams(const machine::Program& program) {
+  return run(program, std::make_unique<SaveBuiltinTeams>(), " xy");
+}
+
+}  // namespace host::web

@@ -1,0 +1,83 @@
+// The page's picture of the machine's screen.
+#include "host/web_picture.h"
+
+#include <cstring>
+
+#include "host/screenshot.h"
+#include "host/window_view.h"
+#include "machine/bios.h"
+#include "machine/vga.h"
+
+namespace host::web {
+
+namespace {
+
+template <std::size_t N>
+bool take_bytes(std::array<std::uint8_t, N>& kept, const std::uint8_t* fresh) {
+  if (std::memcmp(kept.data(), fresh, N) == 0) return false;
+  std::memcpy(kept.data(), fresh, N);
+  return true;
+}
+
+}  // namespace
+
+// Room for the larger of the two pictures from the start, so that the
+// pictures stay at one address for the page to read them from.
+Picture::Picture() { rgba_.reserve(static_cast<std::size_t>(window::kTextW) * window::kTextH * 4); }
+
+bool Picture::take(const machine::Screen& s) {
+  const bool fresh = !have_ || s.mode != mode_;
+  have_ = true;
+  mode_ = s.mode;
+  if (s.mode == machine::bios::kVgaMode) {
+    // Both comparisons run: each keeps its copy up to date.
+    const bool pixels = take_bytes(pixels_, s.pixels);
+    const bool dac = take_bytes(dac_, s.dac);
+    if (!fresh && !pixels && !dac) return false;
+    draw_graphics();
+    return true;
+  }
+  const bool text = take_bytes(text_, s.text);
+  const bool font = take_bytes(font_, s.font);
+  const bool cursor = s.cursor_x != cursor_x_ || s.cursor_y != cursor_y_;
+  cursor_x_ = s.cursor_x;
+  cursor_y_ = s.cursor_y;
+  if (!fresh && !text && !font && !cursor) return false;
+  draw_text();
+  return true;
+}
+
+void Picture::draw_graphics() {
+  width_ = machine::vga::kWidth;
+  height_ = machine::vga::kHeight;
+  rgba_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  std::array<std::uint8_t, 256 * 4> colours;
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) colours[i * 4 + c] = dac_to_8bit(dac_[i * 3 + c]);
+    colours[i * 4 + 3] = 0xFF;
+  }
+  std::uint8_t* out = rgba_.data();
+  for (const std::uint8_t p : pixels_) {
+    std::memcpy(out, &colours[p * 4], 4);
+    out += 4;
+  }
+}
+
+void Picture::draw_text() {
+  width_ = window::kTextW;
+  height_ = window::kTextH;
+  std::vector<std::uint8_t> cells(static_cast<std::size_t>(width_) * height_);
+  window::draw_text_screen(text_.data(), font_.data(), cursor_x_, cursor_y_, cells.data());
+  rgba_.resize(cells.size() * 4);
+  const auto& colours = window::text_colours();
+  std::uint8_t* out = rgba_.data();
+  for (const std::uint8_t c : cells) {
+    const std::uint32_t rgb = colours[c & 15];
+    *out++ = static_cast<std::uint8_t>(rgb >> 16);
+    *out++ = static_cast<std::uint8_t>(rgb >> 8);
+    *out++ = static_cast<std::uint8_t>(rgb);
+    *out++ = 0xFF;
+  }
+}
+
+}  // namespace host::web

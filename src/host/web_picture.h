@@ -1,0 +1,46 @@
+// What the page's canvas shows of the machine's screen: the picture as RGBA
+// bytes, the form a canvas takes them in, and whether it changed.
+//
+//   mode 13h  320 x 200, each pixel its DAC entry with every 6-bit value v
+//             shown as (v * 255 + 31) / 63, as the screenshots and the window
+//   mode 03h  640 x 200, the 80 x 25 cells in the ROM font and the text colours
+//
+// The page shows either at 4:3, so the canvas only takes the picture's size.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "machine/backend.h"
+
+namespace host::web {
+
+class Picture {
+ public:
+  Picture();
+  // Takes the screen; true when the picture differs from the one taken before
+  // (always for the first).
+  bool take(const machine::Screen& screen);
+
+  const std::uint8_t* rgba() const { return rgba_.data(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  void draw_graphics();
+  void draw_text();
+
+  bool have_ = false;
+  std::uint8_t mode_ = 0;
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> rgba_;
+  // The screen state the picture was drawn from.
+  std::array<std::uint8_t, 64000> pixels_{};
+  std::array<std::uint8_t, 768> dac_{};
+  std::array<std::uint8_t, 4000> text_{};
+  std::array<std::uint8_t, 1024> font_{};
+  int cursor_x_ = -1, cursor_y_ = -1;
+};
+
+}  // namespace host::web

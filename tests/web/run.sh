@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The browser test: builds the page (scripts/web), makes what the native
+# headless editor gives for the same keys (Team.cfg and screenshots), serves
+# the page on 127.0.0.1 and drives Debian's chromium headless through
+# puppeteer-core (tests/web/browser_test.js).
+#   tests/web/run.sh [NATIVE_BUILD]     (default: build/, built when needed)
+# Needs chromium, nodejs and npm besides the page's own packages (installed
+# as root when missing).  npm installs puppeteer-core, pinned by
+# tests/web/package-lock.json, into build-web/test-node/; no browser is
+# downloaded.  WEB_TEST_TIMEOUT (seconds, default 30) bounds each step.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+. "$top/scripts/deps.sh"
+# shellcheck disable=SC2086
+need_packages $run_packages $web_packages $web_test_packages
+need_npm
+native=${1:-$top/build}
+case $native in /*) ;; *) native=$PWD/$native ;; esac
+web=${WEB_BUILD_DIR:-$top/build-web}
+export WEB_BUILD_DIR=$web
+
+# The native editor and the page.
+if [ ! -f "$native/build.ninja" ] && [ ! -f "$native/Makefile" ]; then
+  cmake -S "$top" -B "$native" -G Ninja -DTEAMEDIT_TESTS=OFF >/dev/null
+fi
+cmake --build "$native" --target teamedit archive >/dev/null
+"$top/scripts/web" >/dev/null
+
+# puppeteer-core, into the build folder.
+node_dir=$web/test-node
+mkdir -p "$node_dir"
+if ! cmp -s "$top/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
+   [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
+  cp "$top/tests/web/package.json" "$top/tests/web/package-lock.json" "$node_dir/"
+  (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+work=$(mktemp -d)
+server=
+cleanup() {
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# What the native editor shows and saves.  Each state is taken in all 16
+# phases of its colour cycle (which moves on every pass of the editor), one
+# pass apart: the "x" between them is a key the editor ignores.
+teamedit=$native/teamedit
+phases() {
+  local i
+  for i in $(seq -w 0 15); do printf '{Shot:%s/%s-%s.png}x' "$work" "$1" "$i"; done
+}
+in_folder() {  # FOLDER TEAM.CFG-OR-EMPTY teamedit-args...
+  local dir=$work/$1 cfg=$2
+  shift 2
+  mkdir -p "$dir"
+  cp "$native/action.mnu" "$dir/"
+  if [ -n "$cfg" ]; then cp "$cfg" "$dir/Team.cfg"; fi
+  (cd "$dir" && "$teamedit" --video=headless "$@" >/dev/null)
+}
+# A first visit: the built-in teams saved unseen, then the editor on them.
+in_folder builtin "" --keys='{F2}{Esc}' xy
+cp "$work/builtin/Team.cfg" "$work/builtin.cfg"
+in_folder first "$work/builtin.cfg" --keys="$(phases first)"
+# Enter, Right, F2: the first rating of England raised and saved.
+in_folder edited "$work/builtin.cfg" --keys="{Enter}{Right}{F2}$(phases edited)"
+cp "$work/edited/Team.cfg" "$work/edited.cfg"
+# After a reload: the saved teams.
+in_folder reload "$work/edited.cfg" --keys="$(phases reload)"
+# A Team.cfg from the user's disk whose first team is renamed, and one of the wrong size.
+{ printf 'Testland'; head -c 32 /dev/zero; tail -c +41 "$work/builtin.cfg"; } >"$work/upload.cfg"
+in_folder upload "$work/upload.cfg" --keys="$(phases upload)"
+head -c 100 "$work/builtin.cfg" >"$work/short.cfg"
+# A name typed with a German keyboard's umlauts and saved.
+in_folder umlauts "$work/upload.cfg" --keys='{Enter}{Up}Ößü{Enter}{F2}'
+cp "$work/umlauts/Team.cfg" "$work/umlauts.cfg"
+
+# The page, served as the README serves it; port 0 takes a free port, which
+# the server names on its first line.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$web/site" >"$work/http.log" 2>&1 &
+server=$!
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/^Serving HTTP on [0-9.]* port \([0-9]*\).*/\1/p' "$work/http.log")
+  [ -n "$port" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "the web server did not start:" >&2
+  cat "$work/http.log" >&2
+  exit 1
+fi
+
+NODE_PATH=$node_dir/node_modules node "$top/tests/web/browser_test.js" \
+  --url="http://127.0.0.1:$port/" --refs="$work" --chromium="$(command -v chromium)"

@@ -1,0 +1,357 @@
+// The page around the editor: the canvas, the keys, Team.cfg in the
+// browser's storage, and the runs of the program.
+//
+//   Module.page   the backend's other side (src/host/backend_web.cpp):
+//                 frame(), takeKey(), nextInput(), closing
+//   /play         the start folder: action.mnu comes packed in teamedit.data,
+//                 Team.cfg is put there from IndexedDB (database "teamedit",
+//                 store "files", key "Team.cfg") before every run, and goes
+//                 back there whenever the program has written it
+//   first visit   nothing stored: the program saves its built-in teams once,
+//                 unseen, and that Team.cfg is the one stored
+'use strict';
+
+(function () {
+  const FOLDER = '/play';
+  const CFG = 'Team.cfg';
+  const CFG_PATH = FOLDER + '/' + CFG;
+  const CFG_BYTES = 736; // 16 teams of a 40-byte name and six ratings
+  const DB_NAME = 'teamedit';
+  const DB_STORE = 'files';
+  const MOST_KEYS_HELD = 64; // the page's queue; the BIOS buffer takes 16 of them
+
+  const canvas = document.getElementById('canvas');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const screenBox = document.getElementById('screen');
+  const ended = document.getElementById('ended');
+  const endedText = document.getElementById('ended-text');
+  const restartButton = document.getElementById('restart');
+  const loadButton = document.getElementById('load');
+  const fileInput = document.getElementById('file');
+  const saveButton = document.getElementById('save');
+  const fullscreenButton = document.getElementById('fullscreen');
+  const statusLine = document.getElementById('status');
+
+  let Module = null;
+  let db = null;
+  let running = null; // the promise of the run in progress
+  let stored = null; // the bytes of Team.cfg last put into the storage
+
+  function say(text, error) {
+    statusLine.textContent = text;
+    statusLine.classList.toggle('error', Boolean(error));
+  }
+
+  // ---- the screen: the largest whole scale of 320 x 240 in device pixels
+
+  function fit() {
+    const box = screenBox.getBoundingClientRect();
+    const dpr = window.devicePixelRatio || 1;
+    const scale = Math.max(1, Math.floor(Math.min((box.width * dpr) / 320, (box.height * dpr) / 240)));
+    canvas.style.width = (320 * scale) / dpr + 'px';
+    canvas.style.height = (240 * scale) / dpr + 'px';
+  }
+  new ResizeObserver(fit).observe(screenBox);
+  window.addEventListener('resize', fit);
+  fit();
+
+  // The backend hands over each changed picture; it is drawn at the next
+  // animation frame, and nothing is drawn while the picture stays the same.
+  let picture = null;
+  let drawPending = false;
+  let image = null;
+
+  function draw() {
+    drawPending = false;
+    const { address, width, height } = picture;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      image = null;
+    }
+    if (!image) image = ctx.createImageData(width, height);
+    // The module's memory may have grown since: take the view anew.
+    image.data.set(Module.HEAPU8.subarray(address, address + width * height * 4));
+    ctx.putImageData(image, 0, 0);
+  }
+
+  // ---- the keys
+
+  const keys = [];
+  let inputWaiter = null;
+
+  function inputCame() {
+    if (!inputWaiter) return;
+    const wake = inputWaiter;
+    inputWaiter = null;
+    wake();
+  }
+
+  const page = {
+    closing: false,
+    frame(address, width, height) {
+      picture = { address, width, height };
+      if (!drawPending) {
+        drawPending = true;
+        requestAnimationFrame(draw);
+      }
+    },
+    takeKey() {
+      return keys.length ? keys.shift() : null;
+    },
+    nextInput() {
+      if (keys.length || page.closing) return Promise.resolve();
+      return new Promise((resolve) => {
+        inputWaiter = resolve;
+      });
+    },
+  };
+
+  // The browser keeps its own shortcuts: whatever goes with Ctrl, Alt or the
+  // command key (AltGr, which Windows reports as Ctrl and Alt together,
+  // types its character), Tab, the page keys, and the function keys but F2.
+  function forBrowser(e) {
+    if (e.metaKey) return true;
+    if (e.ctrlKey !== e.altKey) return true;
+    if (e.ctrlKey && [...e.key].length !== 1) return true;
+    if (/^(Tab|Home|End|PageUp|PageDown)$/.test(e.key)) return true;
+    return /^F\d+$/.test(e.key) && e.key !== 'F2';
+  }
+
+  document.addEventListener('keydown', (e) => {
+    if (!running || e.isComposing || forBrowser(e)) return;
+    // A button or the file field that has the focus keeps its keys.
+    if (e.target instanceof HTMLButtonElement || e.target instanceof HTMLInputElement) return;
+    if (e.key === 'Dead' || e.key === 'Process') return; // the character comes with the next key
+    e.preventDefault();
+    if (keys.length < MOST_KEYS_HELD) keys.push({ code: e.code, key: e.key, shift: e.shiftKey });
+    inputCame();
+  });
+
+  // Pointer events: a mouse driver (interrupt 33h) is to take the pointer's
+  // place on the canvas (320 x 200, from the canvas's client rectangle) and
+  // its buttons from here, handed to the backend beside the keys.
+
+  // ---- Team.cfg in the browser's storage
+
+  function openStore() {
+    return new Promise((resolve) => {
+      let request;
+      try {
+        request = indexedDB.open(DB_NAME, 1);
+      } catch (e) {
+        resolve(null);
+        return;
+      }
+      request.onupgradeneeded = () => request.result.createObjectStore(DB_STORE);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => resolve(null);
+    });
+  }
+
+  function storeRequest(mode, act) {
+    return new Promise((resolve, reject) => {
+      const t = db.transaction(DB_STORE, mode);
+      const request = act(t.objectStore(DB_STORE));
+      t.oncomplete = () => resolve(request.result);
+      t.onerror = () => reject(t.error);
+      t.onabort = () => reject(t.error);
+    });
+  }
+
+  function readCfg() {
+    try {
+      return Module.FS.readFile(CFG_PATH);
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function same(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // Team.cfg from the start folder into the storage, when it differs from
+  // what is stored; one after another.
+  let persisting = Promise.resolve();
+  function persist() {
+    persisting = persisting.then(async () => {
+      const bytes = readCfg();
+      if (!db || !bytes || same(bytes, stored)) return;
+      try {
+        await storeRequest('readwrite', (s) => s.put(bytes, CFG));
+        stored = bytes;
+      } catch (e) {
+        say('Team.cfg konnte im Browser nicht gespeichert werden: ' + e, true);
+      }
+    });
+    return persisting;
+  }
+
+  // The program saves Team.cfg into a new file and renames it; every rename
+  // and every close of a file written in the file system is looked after.
+  let persistQueued = false;
+  function written() {
+    if (persistQueued) return;
+    persistQueued = true;
+    setTimeout(() => {
+      persistQueued = false;
+      persist();
+    }, 0);
+  }
+
+  function watchWrites(FS) {
+    const rename = FS.rename;
+    const close = FS.close;
+    FS.rename = function () {
+      const result = rename.apply(this, arguments);
+      written();
+      return result;
+    };
+    FS.close = function (stream) {
+      const wrote = (stream.flags & 3) !== 0; // O_WRONLY or O_RDWR
+      const result = close.apply(this, arguments);
+      if (wrote) written();
+      return result;
+    };
+  }
+
+  // ---- the runs
+
+  function run() {
+    page.closing = false;
+    keys.length = 0;
+    ended.hidden = true;
+    canvas.focus();
+    running = (async () => {
+      let status;
+      try {
+        status = await Module.ccall('teamedit_run_in_page', 'number', [], [], { async: true });
+      } catch (e) {
+        say('Das Programm ist abgebrochen: ' + e + ' (Seite neu laden)', true);
+        return;
+      } finally {
+        running = null;
+        keys.length = 0;
+      }
+      if (page.closing) return; // the page ended it, and starts it again itself
+      endedText.textContent =
+        status === 0 ? 'Das Programm ist beendet.' : 'Das Programm ist beendet (Fehlerstufe ' + status + ').';
+      ended.hidden = false;
+      restartButton.focus();
+    })();
+  }
+
+  // Ends the run in progress through the program's own way out, as a closed
+  // window does: unsaved changes are dropped.
+  async function stop() {
+    if (!running) return;
+    page.closing = true;
+    inputCame();
+    await running;
+  }
+
+  async function upload(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (bytes.length !== CFG_BYTES) {
+      say(
+        '„' + file.name + '“ hat ' + bytes.length + ' Bytes, eine Team.cfg hat ' + CFG_BYTES +
+          '. Nichts ersetzt.',
+        true
+      );
+      canvas.focus();
+      return;
+    }
+    loadButton.disabled = true;
+    try {
+      await stop();
+      Module.FS.writeFile(CFG_PATH, bytes);
+      await persist();
+      say('„' + file.name + '“ geladen.');
+    } finally {
+      loadButton.disabled = false;
+    }
+    run();
+  }
+
+  function download() {
+    const bytes = readCfg();
+    if (!bytes) {
+      say('Noch keine Team.cfg: F2 im Editor speichert sie.', true);
+      return;
+    }
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = CFG;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    canvas.focus();
+  }
+
+  loadButton.addEventListener('click', () => fileInput.click());
+  fileInput.addEventListener('change', () => {
+    const file = fileInput.files[0];
+    fileInput.value = '';
+    if (file) upload(file);
+  });
+  saveButton.addEventListener('click', download);
+  restartButton.addEventListener('click', () => {
+    if (!running) run();
+  });
+
+  // Fullscreen; there Esc is asked for, so that it reaches the editor (the
+  // browser then ends fullscreen when Esc is held).
+  fullscreenButton.addEventListener('click', () => {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      screenBox
+        .requestFullscreen()
+        .then(() => navigator.keyboard && navigator.keyboard.lock && navigator.keyboard.lock(['Escape']))
+        .catch(() => {});
+    }
+    canvas.focus();
+  });
+  document.addEventListener('fullscreenchange', () => {
+    fit();
+    if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+  });
+
+  async function start() {
+    db = await openStore();
+    if (!db) say('Der Speicher des Browsers fehlt: Gespeichertes geht beim Neuladen verloren.', true);
+    try {
+      Module = await createTeamedit({ page });
+    } catch (e) {
+      say('Das Programm konnte nicht geladen werden: ' + e, true);
+      return;
+    }
+    watchWrites(Module.FS);
+    let saved = null;
+    if (db) {
+      try {
+        saved = await storeRequest('readonly', (s) => s.get(CFG));
+      } catch (e) {
+        saved = null;
+      }
+    }
+    if (saved instanceof Uint8Array) {
+      Module.FS.writeFile(CFG_PATH, saved);
+      stored = saved;
+    } else {
+      await Module.ccall('teamedit_write_builtin_teams', 'number', [], [], { async: true });
+      await persist();
+    }
+    loadButton.disabled = false;
+    saveButton.disabled = false;
+    if (!statusLine.classList.contains('error')) say('');
+    run();
+  }
+
+  start();
+})();

@@ -68,6 +68,12 @@ Status set_attributes(farptr name, std::uint16_t attributes);                 //
 // which neither exists.
 Status rename(farptr from, farptr to);
 Status commit(std::uint16_t handle);                                          // 68h
+// 5Ah: creates a new file of a name no entry has, in the folder `path` names
+// (a zero-terminated path that is empty or ends in a backslash), and appends
+// the name it made (eight characters and a zero) to `path`, whose buffer has
+// room for 13 bytes more.  The file is created exclusively: no existing
+// entry, link or file is ever opened or followed.
+Status create_temporary(farptr path, std::uint16_t attributes, std::uint16_t& handle);
 
 // File attributes.
 inline constexpr std::uint16_t kReadOnly = 0x01;

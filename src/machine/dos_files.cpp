@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ struct Injection {
 };
 
 std::array<std::optional<OpenFile>, kHandles> g_handles;
+std::uint32_t g_next_temporary = 0;  // the next name 5Ah tries
 std::vector<Injection> g_injections;
 
 // An existing entry as it stands, without opening the file itself.
@@ -65,6 +67,13 @@ Status look(const HostPath& p, struct stat& st) {
 
 bool regular(const struct stat& st) { return S_ISREG(st.st_mode); }
 bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+// Read-only to DOS: without its write bit, or not writable by this process
+// (a file of another user's), so that nothing replaces what the user may not write.
+bool read_only(const Fd& fd, const struct stat& st) {
+  if (read_only(st)) return true;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+  return ::faccessat(AT_FDCWD, self.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
 
 // ---------------------------------------------------------------- handles
 
@@ -114,9 +123,10 @@ Status create(farptr name, std::uint16_t attributes, std::uint16_t& handle) {
   if (r.device) return {kAccessDenied};
   if (r.exists) {
     // DOS creates over neither a hidden nor a read-only file.
+    Fd seen;
     struct stat st {};
-    if (Status s = look(r, st); !s) return s;
-    if (!regular(st) || read_only(st) || r.hidden()) return {kAccessDenied};
+    if (Status s = look(r, seen, st); !s) return s;
+    if (!regular(st) || read_only(seen, st) || r.hidden()) return {kAccessDenied};
   }
   if (Status s = open_regular(r, O_RDWR | O_CREAT, 2, handle); !s) return s;
   if (attributes & kReadOnly) {
@@ -125,6 +135,42 @@ Status create(farptr name, std::uint16_t attributes, std::uint16_t& handle) {
       ::fchmod(file_of(handle)->fd.get(), st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) & 07777);
   }
   return {};
+}
+
+Status create_temporary(farptr path, std::uint16_t attributes, std::uint16_t& handle) {
+  cpu::detail::safe_point();
+  if (std::uint16_t e = 0; detail::injected(0x5A, e)) return {e};
+  if (attributes & (kVolumeLabel | kDirectory)) return {kAccessDenied};
+  // The folder: empty (the current one), or ending in a backslash or the drive's colon.
+  std::string text;
+  if (memory::read8(path) != 0) {
+    if (Status s = detail::read_path(path, text); !s) return s;
+  }
+  if (!text.empty() && text.back() != '\\' && text.back() != ':') return {kPathNotFound};
+  std::string folder = text;
+  if (!folder.empty() && folder.back() == '\\' && folder != "\\" && !folder.ends_with(":\\")) folder.pop_back();
+  std::vector<std::string> dirs;
+  if (Status s = detail::resolve_directory(folder, dirs); !s) return s;
+  const int h = free_handle();
+  if (h < 0) return {kTooManyOpenFiles};
+  // A name nobody has yet, made by this call alone: an entry of that name
+  // that appears meanwhile (a file, a link, a directory) is never opened.
+  for (unsigned attempt = 0; attempt < 0x10000; ++attempt) {
+    char name[9];
+    std::snprintf(name, sizeof name, "%08X", g_next_temporary++ & 0xFFFFFFFFu);
+    const std::string relative = dirs.empty() ? name : detail::join(dirs) + "/" + name;
+    Fd fd(detail::open_beneath(relative, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0666));
+    if (!fd) {
+      if (errno == EEXIST) continue;
+      return {from_errno(errno, kPathNotFound)};
+    }
+    if (attributes & kReadOnly) ::fchmod(fd.get(), 0444);
+    g_handles[h] = OpenFile{std::move(fd), 2};
+    handle = static_cast<std::uint16_t>(h);
+    memory::copy_in(memory::far_add(path, static_cast<std::int32_t>(text.size())), name, sizeof name);
+    return {};
+  }
+  return {kAccessDenied};
 }
 
 Status open(farptr name, std::uint8_t mode, std::uint16_t& handle) {
@@ -136,10 +182,11 @@ Status open(farptr name, std::uint8_t mode, std::uint16_t& handle) {
   if (Status s = detail::resolve_file(name, r); !s) return s;
   if (r.device) return {kAccessDenied};
   if (!r.exists) return {kFileNotFound};
+  Fd seen;
   struct stat st {};
-  if (Status s = look(r, st); !s) return s;
+  if (Status s = look(r, seen, st); !s) return s;
   if (!regular(st)) return {kAccessDenied};
-  if (access != 0 && read_only(st)) return {kAccessDenied};
+  if (access != 0 && read_only(seen, st)) return {kAccessDenied};
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   return open_regular(r, kFlags[access], access, handle);
 }
@@ -255,11 +302,12 @@ Status get_attributes(farptr name, std::uint16_t& attributes) {
   if (Status s = detail::resolve_file(name, r); !s) return s;
   if (r.device) return {kAccessDenied};
   if (!r.exists) return {kFileNotFound};
+  Fd seen;
   struct stat st {};
-  if (Status s = look(r, st); !s) return s;
+  if (Status s = look(r, seen, st); !s) return s;
   const std::uint16_t hidden = r.hidden() ? kHidden : 0;
   if (S_ISDIR(st.st_mode)) attributes = kDirectory | hidden;
-  else if (regular(st)) attributes = (read_only(st) ? kReadOnly : 0) | hidden;
+  else if (regular(st)) attributes = (read_only(seen, st) ? kReadOnly : 0) | hidden;
   else return {kAccessDenied};
   return {};
 }
@@ -300,17 +348,27 @@ Status rename(farptr from, farptr to) {
   if (Status s = detail::resolve_file(to, dst); !s) return s;
   if (dst.device) return {kAccessDenied};
   if (dst.exists) {
+    Fd seen;
     struct stat dst_st {};
-    if (Status s = look(dst, dst_st); !s) return s;
+    if (Status s = look(dst, seen, dst_st); !s) return s;
     if (dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino) return {};
-    if (!regular(dst_st) || read_only(dst_st)) return {kAccessDenied};
+    if (!regular(dst_st) || read_only(seen, dst_st)) return {kAccessDenied};
+    // The file that takes the target's place takes its permissions, and
+    // its owner and group where this process may give them.
+    if (regular(src_st)) {
+      const Fd file(detail::open_beneath(src.full(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+      if (!file || ::fchmod(file.get(), dst_st.st_mode & 07777) != 0) return {kAccessDenied};
+      if (::fchown(file.get(), dst_st.st_uid, dst_st.st_gid) != 0 && errno != EPERM) return {kAccessDenied};
+    }
   }
   const Fd src_dir(detail::open_beneath(src.dir(), O_PATH | O_DIRECTORY));
-  const Fd dst_dir(detail::open_beneath(dst.dir(), O_PATH | O_DIRECTORY));
+  const Fd dst_dir(detail::open_beneath(dst.dir(), O_RDONLY | O_DIRECTORY));
   if (!src_dir || !dst_dir) return {from_errno(errno, kPathNotFound)};
-  // One host rename: the target is replaced in a single step.
+  // One host rename: the target is replaced in a single step; then the
+  // folder is flushed, so that the new name is on the disk as the data are.
   if (::renameat(src_dir.get(), src.name.c_str(), dst_dir.get(), dst.name.c_str()) != 0)
     return {from_errno(errno, kPathNotFound)};
+  ::fsync(dst_dir.get());
   return {};
 }
 
@@ -352,6 +410,7 @@ bool injected(std::uint8_t function, std::uint16_t& error) {
 
 void reset_files(const Config&) {
   for (auto& h : g_handles) h.reset();
+  g_next_temporary = 0;
 }
 
 }  // namespace detail

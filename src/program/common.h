@@ -427,6 +427,7 @@ slong FILESIZE(sint h);
 sint LOADFILE(CHARFP filename, FARP where);
 sint FILECOPY(CHARFP dst, CHARFP src, FARP buffer, uint bufsize);
 sint GETATTR(CHARFP filename);              // the attribute bits, or -1
+sint CREATETEMP(CHARFP path);               // a new file of a fresh name in the folder path names; its handle, or 0
 sint RENAMEFILE(CHARFP from, CHARFP to);    // 1, or 0; replaces an existing target
 sint FLUSHFILE(sint handle);                // 1 when the data are on disk, else 0
 

@@ -99,6 +99,14 @@ sint CLOSEFILE(sint handle) {
   return dos::close((uint)handle) ? 1 : 0;
 }
 
+// A new file of a name nobody has, in the folder `path` names (empty or
+// ending in "\\"); the name is appended to path, whose buffer holds 13
+// bytes more.  The handle, or 0.
+sint CREATETEMP(CHARFP path) {
+  std::uint16_t h = 0;
+  return dos::create_temporary(path, 0, h) ? (sint)h : 0;
+}
+
 sint DELETEFILE(CHARFP name) {
   return dos::remove(name) ? 1 : 0;
 }

@@ -60,7 +60,8 @@ sint SAVESKILLS(CHARFP file) {
   sint attr = GETATTR(file);
   if (attr != -1 && (attr & 1)) return 0;
 
-  // The new file's name: the folder part of `file`, then TEAMCFG.$$$.
+  // The new file: of a fresh name, made by this save alone, in the folder
+  // of `file`.
   CHARFP temp = FP(SAVETEMP);
   sint dirlen = STRLEN(file) - 1;
   while (dirlen > 0) {
@@ -68,12 +69,11 @@ sint SAVESKILLS(CHARFP file) {
     if (c == '\\' || c == '/' || c == ':') break;
     dirlen--;
   }
-  CHARFP tempname = LIT("TEAMCFG.$$$");
-  if (dirlen + STRLEN(tempname) > (sint)sizeof SAVETEMP) return 0;
+  if (dirlen + 13 > (sint)sizeof SAVETEMP) return 0;
   MEMCPY(temp, file, dirlen);
-  MEMCPY(FPADD(temp, dirlen), tempname, STRLEN(tempname));
-
-  sint h = CREATE(temp);
+  HOSTPTR(temp)[dirlen] = 0;
+  if (dirlen > 0 && HOSTPTR(temp)[dirlen - 1] == '/') HOSTPTR(temp)[dirlen - 1] = '\\';
+  sint h = CREATETEMP(temp);
   if (h == 0) return 0;
   sint ok = 1;
   sint i;

@@ -2,6 +2,8 @@
 // case-insensitively, the read-only attribute, and injected failures.  How
 // names stay inside the start folder: dos_paths_test.cpp.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -212,6 +214,39 @@ TEST_F(DosFiles, InjectedFailuresHitTheNthCallOnly) {
   dos::inject_failure(0x3D, 1, dos::kAccessDenied);
   dos::clear_injected_failures();
   EXPECT_TRUE(dos::open(str("F"), 0, h2));
+}
+
+// A file the process may not write is read-only to DOS, whatever its mode
+// says: it is reported so, not opened for writing, and not replaced.  As
+// root every file is writable, so the check runs as another user then.
+TEST_F(DosFiles, AFileThisProcessMayNotWriteIsReadOnly) {
+  write_file("THEIRS", {1, 2, 3});
+  const auto check = [this]() -> int {
+    std::uint16_t attr = 0, h = 0;
+    if (!dos::get_attributes(str("THEIRS"), attr) || !(attr & dos::kReadOnly)) return 1;
+    if (dos::open(str("THEIRS"), 1, h).error != dos::kAccessDenied) return 2;
+    if (dos::create(str("THEIRS"), 0, h).error != dos::kAccessDenied) return 3;
+    if (!dos::create(str("MINE"), 0, h) || !dos::close(h)) return 4;
+    if (dos::rename(str("MINE"), str("THEIRS")).error != dos::kAccessDenied) return 5;
+    return 0;
+  };
+  if (::geteuid() == 0) {
+    ::chmod(dir_.c_str(), 0777);
+    ::chmod(file("THEIRS").c_str(), 0644);  // root's, writable by root alone
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int code = ::setgid(65534) == 0 && ::setuid(65534) == 0 ? check() : 9;
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  } else {
+    ::chmod(file("THEIRS").c_str(), 0444);
+    EXPECT_EQ(check(), 0);
+  }
+  EXPECT_EQ(read_file("THEIRS"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 }  // namespace

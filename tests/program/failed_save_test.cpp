@@ -36,7 +36,7 @@ class FailedSave : public MachineTest {
 };
 
 TEST_F(FailedSave, TheEditsSurviveAndTheNextSaveWritesThem) {
-  machine::dos::inject_failure(0x3C, 1, machine::dos::kAccessDenied);
+  machine::dos::inject_failure(0x5A, 1, machine::dos::kAccessDenied);
   // England "442233": each Right raises speed and takes the point from strength.
   run({kEnter, kRight, kF2, kSpace, kRight, kF2, kEsc});
   EXPECT_EQ(console(), "Could not create Team.cfg\r\n");

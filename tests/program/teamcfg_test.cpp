@@ -146,17 +146,62 @@ TEST_F(TeamCfg, SaveReplacesTheFileUnderItsOwnName) {
   EXPECT_EQ(read_file("TEAM.CFG"), expected_file());
 }
 
-// A new file left behind by a save that was cut off (longer than the table,
-// so that a rewrite that kept its tail would show) is written over: Team.cfg
-// gets the table and nothing of the stale file, and no temporary stays.
-TEST_F(TeamCfg, AStaleNewFileFromAnEarlierSaveIsReplaced) {
-  write_file("Team.cfg", pattern(736, 3));
-  write_file("TEAMCFG.$$$", pattern(2000, 9));
-  TEAMS[5].skills[0] = '6';
-  SAVESKILLS(LIT("Team.cfg"));
-  EXPECT_EQ(read_file("Team.cfg"), expected_file());
-  EXPECT_EQ(files(), std::set<std::string>{"Team.cfg"});
-  EXPECT_EQ(console(), "");
+// What lies in the folder under the names a save might take (a new file
+// left behind by an earlier save cut off, a read-only file, a directory, a
+// link to a file outside, a dangling link, a hard link to a file outside) is
+// neither written, followed nor in the way: Team.cfg gets the table, the
+// entries stay as they were, nothing outside changes, no temporary stays.
+TEST_F(TeamCfg, EntriesInTheWayOfTheNewFileAreLeftAlone) {
+  const fs::path outside = dir_.string() + "-outside";
+  struct Entry {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Entry entries[] = {
+      {"stale new file", [&](const fs::path& p) { write_file(p.filename().string(), pattern(2000, 9)); }},
+      {"read-only file", [&](const fs::path& p) {
+         write_file(p.filename().string(), pattern(10, 1));
+         fs::permissions(p, fs::perms::owner_read);
+       }},
+      {"directory", [](const fs::path& p) { fs::create_directory(p); }},
+      {"link to a file outside", [&](const fs::path& p) { fs::create_symlink(outside / "victim", p); }},
+      {"dangling link outside", [&](const fs::path& p) { fs::create_symlink(outside / "nothing", p); }},
+      {"hard link to a file outside", [&](const fs::path& p) { fs::create_hard_link(outside / "victim", p); }},
+  };
+  for (const Entry& e : entries) {
+    for (const char* name : {"TEAMCFG.$$$", "00000000", "00000001"}) {
+      SCOPED_TRACE(std::string(e.what) + " as " + name);
+      TearDown();
+      SetUp();
+      fs::remove_all(outside);
+      fs::create_directory(outside);
+      std::ofstream(outside / "victim", std::ios::binary) << "outside";
+      write_file("Team.cfg", pattern(736, 3));
+      e.plant(file(name));
+      TEAMS[5].skills[0] = '6';
+      EXPECT_EQ(SAVESKILLS(LIT("Team.cfg")), 1);
+      EXPECT_EQ(read_file("Team.cfg"), expected_file());
+      EXPECT_EQ(files(), (std::set<std::string>{"Team.cfg", name}));
+      std::ifstream victim(outside / "victim", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "outside");
+      EXPECT_FALSE(fs::exists(outside / "nothing"));
+      EXPECT_EQ(console(), "");
+    }
+  }
+  fs::remove_all(outside);
+}
+
+// The new file takes the old one's place with its permissions.
+TEST_F(TeamCfg, TheSavedFileKeepsTheOldOnesPermissions) {
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                               fs::perms::owner_all | fs::perms::others_read}) {
+    write_file("Team.cfg", pattern(736, 3));
+    fs::permissions(file("Team.cfg"), mode);
+    EXPECT_EQ(SAVESKILLS(LIT("Team.cfg")), 1);
+    EXPECT_EQ(fs::status(file("Team.cfg")).permissions(), mode);
+    EXPECT_EQ(read_file("Team.cfg"), expected_file());
+  }
 }
 
 // Whatever goes wrong, the old file stays exactly as it was, the new one is
@@ -171,7 +216,7 @@ TEST_F(TeamCfg, AFailedSaveLeavesTheOldFileIntact) {
   };
   const Fault faults[] = {
       {"read-only Team.cfg", 0, 0, 0},
-      {"create", 0x3C, 1, dos::kAccessDenied},
+      {"create", 0x5A, 1, dos::kAccessDenied},
       {"first write", 0x40, 1, dos::kAccessDenied},
       {"a ratings write", 0x40, 2, dos::kAccessDenied},
       {"last write", 0x40, 32, dos::kAccessDenied},
@@ -218,7 +263,7 @@ TEST_F(TeamCfg, TheNewFileIsWrittenBesideTheOldOne) {
   EXPECT_EQ(SAVESKILLS(LIT("sub\\Team.cfg")), 0);
   EXPECT_EQ(files(), std::set<std::string>{"SUB"});
   ASSERT_EQ(std::distance(fs::directory_iterator(file("SUB")), fs::directory_iterator()), 1);
-  EXPECT_EQ(read_file("SUB/TEAMCFG.$$$"), expected_file());
+  EXPECT_EQ(read_file("SUB/" + fs::directory_iterator(file("SUB"))->path().filename().string()), expected_file());
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ using machine::dos::kMaxTail;
 constexpr const char* kVersion = TEAMEDIT_VERSION;
 constexpr unsigned kMaxMemoryKb = 640;
 
-std::string g_command = "teamedit";
 
 // What the program is, for the usage text.
 std::string about(std::string_view command) {
@@ -180,8 +179,6 @@ std::optional<Options> parse_command_line(int argc, const char* const* argv, std
   return o;
 }
 
-const std::string& command_name() { return g_command; }
-
 std::string usage(std::string_view command) {
   return "usage: " + std::string(command) + " [host options] [--] [args...]\n"
          "\n" + about(command) +
@@ -223,20 +220,20 @@ std::string command_tail(const std::vector<std::string>& args) {
 }
 
 int main_entry(int argc, const char* const* argv, const machine::Program& program) {
-  g_command = command_of(program.name);
+  set_command_name(command_of(program.name));
   std::string error;
   const std::optional<Options> options = parse_command_line(argc, argv, error);
   if (!options) {
-    std::fprintf(stderr, "%s: %s\nusage: %s [host options] [--] [args...]   (%s --help for more)\n", g_command.c_str(),
-                 error.c_str(), g_command.c_str(), g_command.c_str());
+    std::fprintf(stderr, "%s: %s\nusage: %s [host options] [--] [args...]   (%s --help for more)\n", command_name().c_str(),
+                 error.c_str(), command_name().c_str(), command_name().c_str());
     return 2;
   }
   if (options->help) {
-    std::fputs(usage(g_command).c_str(), stdout);
+    std::fputs(usage(command_name()).c_str(), stdout);
     return 0;
   }
   if (options->version) {
-    std::printf("%s %s\n", g_command.c_str(), kVersion);
+    std::printf("%s %s\n", command_name().c_str(), kVersion);
     return 0;
   }
   std::vector<KeyItem> keys;
@@ -248,14 +245,14 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
     std::unique_ptr<machine::Backend> window = open_sdl_backend(error);
     if (!window) {
       std::fprintf(stderr, "%s: no display could be opened (%s); use --video=headless to run without a window\n",
-                   g_command.c_str(), error.c_str());
+                   command_name().c_str(), error.c_str());
       return 2;
     }
     machine::set_backend(add_key_script(std::move(window), std::move(keys), options->screenshot));
 #else
     std::fprintf(stderr, "%s: no display could be opened (this build has no window support); "
                          "use --video=headless to run without a window\n",
-                 g_command.c_str());
+                 command_name().c_str());
     return 2;
 #endif
   } else {

@@ -35,6 +35,7 @@ std::optional<Options> parse_command_line(int argc, const char* const* argv, std
 std::string usage(std::string_view command = "teamedit");
 // The command main_entry runs ("teamedit", "tour"), for messages.
 const std::string& command_name();
+void set_command_name(std::string name);
 // " a b" for args {a, b}; empty for none.
 std::string command_tail(const std::vector<std::string>& args);
 

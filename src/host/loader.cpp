@@ -9,6 +9,13 @@
 
 namespace host {
 
+namespace {
+std::string g_command = "teamedit";
+}  // namespace
+
+const std::string& command_name() { return g_command; }
+void set_command_name(std::string name) { g_command = std::move(name); }
+
 int run_program(const machine::Program& program, const RunConfig& config) {
   if (config.tail.size() > machine::dos::kMaxTail) {
     std::cerr << command_name() << ": the command tail is longer than " << machine::dos::kMaxTail << " characters\n";

@@ -67,13 +67,22 @@ Status look(const HostPath& p, struct stat& st) {
 
 bool regular(const struct stat& st) { return S_ISREG(st.st_mode); }
 bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+// Whether this process may write the file, by its owner, group and mode
+// as the kernel decides it (the superuser may write anything).
+bool may_write(const struct stat& st) {
+  const uid_t uid = ::geteuid();
+  if (uid == 0) return true;
+  if (st.st_uid == uid) return (st.st_mode & S_IWUSR) != 0;
+  bool member = st.st_gid == ::getegid();
+  gid_t groups[64];
+  const int n = ::getgroups(64, groups);
+  for (int i = 0; i < n && !member; ++i) member = groups[i] == st.st_gid;
+  return (st.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
+}
+
 // Read-only to DOS: without its write bit, or not writable by this process
 // (a file of another user's), so that nothing replaces what the user may not write.
-bool read_only(const Fd& fd, const struct stat& st) {
-  if (read_only(st)) return true;
-  const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
-  return ::faccessat(AT_FDCWD, self.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
-}
+bool not_writable(const struct stat& st) { return read_only(st) || !may_write(st); }
 
 // ---------------------------------------------------------------- handles
 
@@ -123,10 +132,9 @@ Status create(farptr name, std::uint16_t attributes, std::uint16_t& handle) {
   if (r.device) return {kAccessDenied};
   if (r.exists) {
     // DOS creates over neither a hidden nor a read-only file.
-    Fd seen;
     struct stat st {};
-    if (Status s = look(r, seen, st); !s) return s;
-    if (!regular(st) || read_only(seen, st) || r.hidden()) return {kAccessDenied};
+    if (Status s = look(r, st); !s) return s;
+    if (!regular(st) || not_writable(st) || r.hidden()) return {kAccessDenied};
   }
   if (Status s = open_regular(r, O_RDWR | O_CREAT, 2, handle); !s) return s;
   if (attributes & kReadOnly) {
@@ -182,11 +190,10 @@ Status open(farptr name, std::uint8_t mode, std::uint16_t& handle) {
   if (Status s = detail::resolve_file(name, r); !s) return s;
   if (r.device) return {kAccessDenied};
   if (!r.exists) return {kFileNotFound};
-  Fd seen;
   struct stat st {};
-  if (Status s = look(r, seen, st); !s) return s;
+  if (Status s = look(r, st); !s) return s;
   if (!regular(st)) return {kAccessDenied};
-  if (access != 0 && read_only(seen, st)) return {kAccessDenied};
+  if (access != 0 && not_writable(st)) return {kAccessDenied};
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   return open_regular(r, kFlags[access], access, handle);
 }
@@ -302,12 +309,11 @@ Status get_attributes(farptr name, std::uint16_t& attributes) {
   if (Status s = detail::resolve_file(name, r); !s) return s;
   if (r.device) return {kAccessDenied};
   if (!r.exists) return {kFileNotFound};
-  Fd seen;
   struct stat st {};
-  if (Status s = look(r, seen, st); !s) return s;
+  if (Status s = look(r, st); !s) return s;
   const std::uint16_t hidden = r.hidden() ? kHidden : 0;
   if (S_ISDIR(st.st_mode)) attributes = kDirectory | hidden;
-  else if (regular(st)) attributes = (read_only(seen, st) ? kReadOnly : 0) | hidden;
+  else if (regular(st)) attributes = (not_writable(st) ? kReadOnly : 0) | hidden;
   else return {kAccessDenied};
   return {};
 }
@@ -348,17 +354,17 @@ Status rename(farptr from, farptr to) {
   if (Status s = detail::resolve_file(to, dst); !s) return s;
   if (dst.device) return {kAccessDenied};
   if (dst.exists) {
-    Fd seen;
     struct stat dst_st {};
-    if (Status s = look(dst, seen, dst_st); !s) return s;
+    if (Status s = look(dst, dst_st); !s) return s;
     if (dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino) return {};
-    if (!regular(dst_st) || read_only(seen, dst_st)) return {kAccessDenied};
+    if (!regular(dst_st) || not_writable(dst_st)) return {kAccessDenied};
     // The file that takes the target's place takes its permissions, and
     // its owner and group where this process may give them.
     if (regular(src_st)) {
       const Fd file(detail::open_beneath(src.full(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
       if (!file || ::fchmod(file.get(), dst_st.st_mode & 07777) != 0) return {kAccessDenied};
-      if (::fchown(file.get(), dst_st.st_uid, dst_st.st_gid) != 0 && errno != EPERM) return {kAccessDenied};
+      // Not every process may give a file away, and not every system has owners.
+      if (::fchown(file.get(), dst_st.st_uid, dst_st.st_gid) != 0) errno = 0;
     }
   }
   const Fd src_dir(detail::open_beneath(src.dir(), O_PATH | O_DIRECTORY));

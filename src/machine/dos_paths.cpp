@@ -18,7 +18,10 @@
 // component is opened on its own with O_NOFOLLOW, and no link is followed.
 #include <dirent.h>
 #include <fcntl.h>
+#if __has_include(<linux/openat2.h>)
 #include <linux/openat2.h>
+#define TEAMEDIT_HAVE_OPENAT2 1
+#endif
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -58,6 +61,7 @@ std::string upper(std::string_view s) {
   return out;
 }
 
+#ifdef TEAMEDIT_HAVE_OPENAT2
 int raw_openat2(int dir, const char* path, int flags, mode_t mode) {
   open_how how{};
   how.flags = static_cast<std::uint64_t>(flags) | O_CLOEXEC;
@@ -70,6 +74,13 @@ int raw_openat2(int dir, const char* path, int flags, mode_t mode) {
   }
   return static_cast<int>(fd);
 }
+#else
+// A system without openat2 (the browser's): every open walks component by component.
+int raw_openat2(int, const char*, int, mode_t) {
+  errno = ENOSYS;
+  return -1;
+}
+#endif
 
 // Without openat2: one component at a time, none of them a link.
 int walk_open(const std::string& relative, int flags, mode_t mode) {

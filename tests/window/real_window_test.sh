@@ -295,4 +295,28 @@ until_true "$timeout_s" said "mouse 0004 0000 400 150" || fail "the left release
 key Escape
 expect_exit 0
 
+# ---- 5. The tour in its window: a click on a button of its menu and a
+# letter open their pages, and the pages show what the headless tour shows.
+step "tour: a click opens a page, a letter another"
+tour=$build/tour
+[ -x "$tour" ] || fail "no tour in $build"
+(cd "$play" && "$tour" --video=headless --mouse=none --keys=' {Shot:ref.png}{Esc}' >/dev/null) ||
+  fail "the headless tour did not run"
+read_palette "$play/ref.png" || fail "the headless tour's screenshot has no palette"
+start_program "$tour" "$play"
+key space
+# The menu's Nachricht button, at screen pixel (160, 140).
+area
+xdotool mousemove --window "$wid" $((area_x + 321 * area_w / 640)) $((area_y + 281 * area_h / 400))
+xdotool click 1
+# MESSAGEBOX1's boxes: colour 2 outside, colour 10 inside.
+expect_at 50 30 "${pal[2]}"
+expect_at 56 36 "${pal[10]}"
+key Escape
+key g
+# The trapezoid's pattern, in one of its two turning colours.
+expect_at 41 31 "${pal[107]}" "${pal[115]}"
+key Escape Escape
+expect_exit 0
+
 step "passed"

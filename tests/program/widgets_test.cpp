@@ -317,8 +317,8 @@ class CaptionTest : public WidgetsTest {
     glyphs[11] = BITMAP{6, 9, FARPTR(kScratchSeg, kFontOff + 0x200)};
     glyphs[0] = BITMAP{100, 9, FARPTR(kScratchSeg, kFontOff + 0x200 + 100)};
     std::memset(tab, 10, 256);
-    tab['A'] = 11;
-    tab['W'] = 0;
+    tab[std::uint8_t{'A'}] = 11;
+    tab[std::uint8_t{'W'}] = 0;
     CRTF = FONT{8, 9, FARPTR(kScratchSeg, kFontOff), FARPTR(kScratchSeg, kFontOff + 0x200), 0, 0,
                 FARPTR(kScratchSeg, kFontOff + 0x100)};
     TRANSFER = BUFECRAN;

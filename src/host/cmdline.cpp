@@ -12,6 +12,7 @@
 
 #include "common/cp437.h"
 #include "host/backend_headless.h"
+#include "host/end_hint.h"
 #include "host/env.h"
 #include "host/host.h"
 #include "host/keys.h"
@@ -232,11 +233,17 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
   RunConfig config;
   config.memory_kb = options->memory_kb;
   config.tail = command_tail(options->args);
+  ConsoleTail console(std::cout);
+  config.echo = &console;
   const int status = run_program(program, config);
   machine::backend().finish(machine::current_screen());
   machine::set_backend(nullptr);
   if (!machine::dos::echo_at_line_start()) std::fputs("\n", stdout);
   std::fflush(stdout);
+  // After the console's last line has ended, so that the hint starts a line of its own.
+  if (const std::optional<std::string> hint = end_hint(console.line(), config.root)) {
+    std::fprintf(stderr, "%s\n", hint->c_str());
+  }
   return status;
 }
 

@@ -16,6 +16,7 @@
 #include "host/env.h"
 #include "host/host.h"
 #include "host/keys.h"
+#include "host/one_line.h"
 #include "machine/machine.h"
 #ifdef TEAMEDIT_HAVE_SDL
 #include "host/backend_sdl.h"
@@ -80,7 +81,7 @@ std::string default_video() {
 
 }  // namespace
 
-std::optional<Options> parse_command_line(int argc, const char* const* argv, std::string& error) {
+static std::optional<Options> parse_arguments(int argc, const char* const* argv, std::string& error) {
   Options o;
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
@@ -153,6 +154,13 @@ std::optional<Options> parse_command_line(int argc, const char* const* argv, std
             std::to_string(kMaxTail);
     return std::nullopt;
   }
+  return o;
+}
+
+// The messages quote the arguments, which may hold any byte.
+std::optional<Options> parse_command_line(int argc, const char* const* argv, std::string& error) {
+  std::optional<Options> o = parse_arguments(argc, argv, error);
+  if (!o) error = one_line(error);
   return o;
 }
 

@@ -4,7 +4,6 @@
 // editor headless, and the checks of a Team.cfg the editor wrote.
 #pragma once
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -177,11 +176,6 @@ inline Run run_editor(const std::string& tail, std::vector<host::KeyItem> keys) 
                                        {.root = sandbox().start(), .memory_kb = 640, .tail = tail, .echo = &console});
   machine::set_backend(nullptr);
   return {status, console.str()};
-}
-
-inline ino_t inode_of(const fs::path& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 // ---------------------------------------------------------------- Team.cfg

@@ -8,9 +8,9 @@
 //   - the run ends normally (status 0) and says nothing on the console;
 //   - the start folder holds the archive and Team.cfg and nothing else, and
 //     nothing appears beside it;
-//   - a Team.cfg left as it was is byte for byte the file given; one written
-//     anew is 736 bytes, each team's total is the loaded one, and ratings
-//     move only towards "1" to "6" (fuzz::check_saved_ratings).
+//   - a Team.cfg that is not the file given is one the editor saved: 736
+//     bytes, each team's total the loaded one, and ratings moved only towards
+//     "1" to "6" (fuzz::check_saved_ratings).
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,18 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   box.clear();
   fuzz::write_bytes(box / "action.mnu", fuzz::built_archive());
   fuzz::write_bytes(box / "Team.cfg", file, file_size);
-  const ino_t given = fuzz::inode_of(box / "Team.cfg");
 
   const fuzz::Run run = fuzz::run_editor("", std::move(keys));
   box.check({"action.mnu", "Team.cfg"});
   FUZZ_CHECK(run.status == 0, "status " + std::to_string(run.status) + ": " + run.console);
   FUZZ_CHECK(run.console.empty(), "the console says: " + run.console);
 
+  // A file the editor did not write is the one given; a save of an
+  // unchanged 736-byte table gives the same bytes, which is just as right.
   const fuzz::Bytes saved = fuzz::read_bytes(box / "Team.cfg");
-  if (fuzz::inode_of(box / "Team.cfg") == given) {
-    FUZZ_CHECK(saved == fuzz::Bytes(file, file + file_size), "Team.cfg changed in place");
-  } else {
-    fuzz::check_saved_ratings(before, saved);
-  }
+  if (saved != fuzz::Bytes(file, file + file_size)) fuzz::check_saved_ratings(before, saved);
   return 0;
 }

@@ -34,8 +34,10 @@ for t in "${targets[@]}"; do
   [ -f "$top/tests/fuzz/$t.dict" ] && args+=(-dict="$top/tests/fuzz/$t.dict")
   [ "$jobs" -gt 1 ] && args+=(-fork="$jobs")
   log=$work/$t.log
+  ended="in ${seconds} s"
   if ! "$fuzzer" "${args[@]}" "$work/corpus/$t" "$top/tests/fuzz/corpus/$t" "$work/seeds/$t" >"$log" 2>&1; then
     status=1
+    ended="before a crash"
     echo "fuzz_$t: a crash; the log is $log, the input in $work/crashes/:" >&2
     grep -E "invariant broken|ERROR: |SUMMARY|Test unit written" "$log" >&2 || tail -20 "$log" >&2
   fi
@@ -44,7 +46,7 @@ for t in "${targets[@]}"; do
   [ -n "$execs" ] || execs=$(sed -n 's/^#\([0-9][0-9]*\):.*/\1/p' "$log" | tail -1)
   execs=${execs:-0}
   total=$((total + execs))
-  echo "fuzz_$t: $execs executions in ${seconds} s with $jobs process(es)"
+  echo "fuzz_$t: $execs executions $ended with $jobs process(es)"
 done
 echo "all targets: $total executions"
 exit $status

@@ -9,8 +9,10 @@
 # made) and keeping what it learns in BUILD/fuzz/corpus/TARGET, so that the
 # next run goes on from there.  A crash is written to BUILD/fuzz/crashes/ and
 # the run ends with status 1 after the other targets have had their turn.
-# Prints the executions of each target.  The runs write their files on a RAM
-# disk (/dev/shm) when there is one, unless TMPDIR says otherwise.
+# Prints the executions of each target.  The runs write their files in a
+# folder of this script's own on the RAM disk (/dev/shm) when there is one,
+# else under TMPDIR, and it goes at the end with whatever processes that
+# libFuzzer ended could not remove.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 [ $# -ge 2 ] || { echo "usage: $0 BUILD SECONDS [JOBS [TARGET...]]" >&2; exit 2; }
@@ -23,6 +25,10 @@ targets=("$@")
 
 work=$build/fuzz
 mkdir -p "$work/crashes"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch=$(mktemp -d /dev/shm/teamedit-fuzz-run.XXXXXX)
+else scratch=$(mktemp -d); fi
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 status=0
 total=0
 for t in "${targets[@]}"; do

@@ -12,9 +12,11 @@
 
 #include "common/cp437.h"
 #include "host/backend_headless.h"
+#include "host/end_hint.h"
 #include "host/env.h"
 #include "host/host.h"
 #include "host/keys.h"
+#include "host/one_line.h"
 #include "machine/machine.h"
 #ifdef TEAMEDIT_HAVE_SDL
 #include "host/backend_sdl.h"
@@ -97,7 +99,7 @@ std::string default_video() {
 
 }  // namespace
 
-std::optional<Options> parse_command_line(int argc, const char* const* argv, std::string& error) {
+static std::optional<Options> parse_arguments(int argc, const char* const* argv, std::string& error) {
   Options o;
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
@@ -176,6 +178,13 @@ std::optional<Options> parse_command_line(int argc, const char* const* argv, std
             std::to_string(kMaxTail);
     return std::nullopt;
   }
+  return o;
+}
+
+// The messages quote the arguments, which may hold any byte.
+std::optional<Options> parse_command_line(int argc, const char* const* argv, std::string& error) {
+  std::optional<Options> o = parse_arguments(argc, argv, error);
+  if (!o) error = one_line(error);
   return o;
 }
 
@@ -263,11 +272,17 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
   config.memory_kb = options->memory_kb;
   config.mouse = options->mouse;
   config.tail = command_tail(options->args);
+  ConsoleTail console(std::cout);
+  config.echo = &console;
   const int status = run_program(program, config);
   machine::backend().finish(machine::current_screen());
   machine::set_backend(nullptr);
   if (!machine::dos::echo_at_line_start()) std::fputs("\n", stdout);
   std::fflush(stdout);
+  // After the console's last line has ended, so that the hint starts a line of its own.
+  if (const std::optional<std::string> hint = end_hint(console.line(), config.root)) {
+    std::fprintf(stderr, "%s\n", hint->c_str());
+  }
   return status;
 }
 

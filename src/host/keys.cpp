@@ -11,6 +11,7 @@
 #include <array>
 
 #include "common/cp437.h"
+#include "host/one_line.h"
 #include "machine/vga.h"
 
 namespace host {
@@ -195,7 +196,7 @@ std::optional<std::vector<KeyItem>> parse_keys(std::string_view text, std::strin
         if (equal_ignoring_case(k.name, name)) found = &k;
       }
       if (!found) {
-        error = "unknown key name {" + std::string(name) + "}";
+        error = "unknown key name {" + one_line(name) + "}";
         return std::nullopt;
       }
       items.push_back(key(found->scan, found->character));

@@ -57,14 +57,17 @@ sint KBHIT1() {
 //
 // action.mnu: a directory of 44 FILE_ENTRY records (pos, len), then the
 // entries' data.  Only the low 16 bits of len count.  The archive stays open
-// in BIGFILE from MAIN to EXIT; each load seeks before it reads.
+// in BIGFILE from MAIN to EXIT; each load seeks before it reads, and a seek
+// that fails (a damaged directory's position before the start of the file)
+// fails the load: the read would take whatever bytes the last load left the
+// file at.
 
 // Reads entry filenr into where, which must hold the whole entry.  The
 // entry's length, or 0 when it cannot be read (or is empty).
 uint LOADCHUNK(sint filenr, FARP where) {
   if (filenr < 0 || filenr > 43) return 0;
   uint len = (uint)FILETAB[filenr].len;
-  FSEEK(BIGFILE, FILETAB[filenr].pos, 0);
+  if (FSEEK(BIGFILE, FILETAB[filenr].pos, 0) != FILETAB[filenr].pos) return 0;
   if ((uint)FGET(BIGFILE, where, (sint)len) == len) return len;
   return 0;
 }
@@ -76,8 +79,8 @@ FARP LOADFIXCHUNK(sint filenr) {
   if (len == 0) return 0;  // nothing to load, and DOSALLOC needs a byte at least
   FARP block = DOSALLOC(len);
   if (!block) return 0;
-  FSEEK(BIGFILE, FILETAB[filenr].pos, 0);
-  if ((uint)FGET(BIGFILE, block, (sint)len) != len) {
+  if (FSEEK(BIGFILE, FILETAB[filenr].pos, 0) != FILETAB[filenr].pos ||
+      (uint)FGET(BIGFILE, block, (sint)len) != len) {
     DOSFREE(block);
     return 0;
   }

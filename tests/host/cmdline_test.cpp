@@ -106,6 +106,10 @@ TEST(HostCommandLine, UsageErrors) {
       {"--help=yes"},
       {"\xE2\x82\xAC"},           // an argument outside code page 437
       {"a\rb"},                   // a control character would break the tail
+      {"a\nb"},                   // ... and is written out in the message
+      {"--video=\x1B[2J"},
+      {"--no\nsuch"},
+      {"--keys-file=no\nsuch"},
       {std::string(126, 'z')},    // a tail of 127 characters
       {std::string(60, 'z'), std::string(65, 'z')},
   };
@@ -113,8 +117,11 @@ TEST(HostCommandLine, UsageErrors) {
     std::string error;
     EXPECT_FALSE(parse(args, error)) << args[0];
     EXPECT_FALSE(error.empty()) << args[0];
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    for (char c : error) EXPECT_TRUE(c < 0 || (c >= 0x20 && c != 0x7F)) << "one line of text: " << error;
   }
+  std::string error;
+  parse({"a\nb"}, error);
+  EXPECT_NE(error.find("\"a\\nb\""), std::string::npos) << error;
 }
 
 int run_main(std::vector<std::string> args) {

@@ -109,13 +109,17 @@ TEST(KeyNotation, BadNamesAndCharactersAreRefused) {
       "\xC0\x80",            // overlong
       "\xED\xA0\x80",        // a surrogate
       "\xFF",
+      "{En\nter}", "{\x1B[2J}",  // a name that would break the line or reach the terminal
   };
   for (const char* notation : bad) {
     std::string error;
     EXPECT_FALSE(host::parse_keys(notation, error)) << notation;
     EXPECT_FALSE(error.empty()) << notation;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    for (char c : error) EXPECT_TRUE(c < 0 || c >= 0x20) << "one line of text: " << error;
   }
+  std::string error;
+  host::parse_keys("{En\nter}", error);
+  EXPECT_NE(error.find("{En\\nter}"), std::string::npos) << error;
 }
 
 TEST(CodePage437, EveryByteRoundTripsThroughUnicodeAndUtf8) {

@@ -24,7 +24,8 @@ Bytes far_bytes(FARP p, std::size_t n) {
 class ArchiveLoaders : public ArchiveTest {
  protected:
   // Entries 3 and 4 hold data; 5 is empty; 6 starts beyond the end of the
-  // file; 7 runs past it; 8 has a length above 64 KB whose low 16 bits are 5.
+  // file; 7 runs past it; 8 has a length above 64 KB whose low 16 bits are 5;
+  // 9 starts before the file does, where no seek can go.
   void SetUp() override {
     ArchiveTest::SetUp();
     a_.entries[3] = counting(300, 1);
@@ -32,6 +33,7 @@ class ArchiveLoaders : public ArchiveTest {
     a_.entries[8] = counting(5, 50);
     a_.dir_override[6] = {{1000000, 10}};
     a_.dir_override[7] = {{352, 5000}};
+    a_.dir_override[9] = {{-100, 10}};
     open_archive(a_);
     FILETAB[8].len = 0x10005;
   }
@@ -46,6 +48,7 @@ TEST_F(ArchiveLoaders, LoadchunkReadsWholeEntriesAndRefusesTheRest) {
   } cases[] = {
       {3, 300, false}, {4, 40, false}, {8, 5, false},  // the low 16 bits of the length count
       {5, 0, false},   {6, 0, false},  {7, 0, false},  {44, 0, true}, {-1, 0, true},
+      {9, 0, false},  // not the 10 bytes wherever the file stood
   };
   FARP where = DOSALLOC(1024);
   ASSERT_NE(where, 0u);
@@ -90,7 +93,8 @@ TEST_F(ArchiveLoaders, LoadfixchunkGivesABlockOrNothing) {
   EXPECT_EQ(FPOFF(b), 0);
   EXPECT_EQ(far_bytes(b, 300), a_.entries[3]);
   DOSFREE(b);
-  for (sint entry : {5, 6, 7}) {
+  FSEEK(BIGFILE, 123, 0);
+  for (sint entry : {9, 5, 6, 7}) {
     SCOPED_TRACE(entry);
     EXPECT_EQ(LOADFIXCHUNK(entry), 0u);
     EXPECT_EQ(largest_free(), free_before);  // no block left behind

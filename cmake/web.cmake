@@ -18,7 +18,7 @@ set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
 # The host floor as far as the page needs it: the loader, the text screen's
 # drawing, and the browser backend with its keys, clock and picture.
 add_library(host_web STATIC src/host/loader.cpp src/host/window_view.cpp src/host/web_keys.cpp
-                            src/host/web_picture.cpp src/host/backend_web.cpp)
+                            src/host/web_picture.cpp src/host/backend_web.cpp src/host/pointer.cpp)
 target_link_libraries(host_web PUBLIC machine common)
 
 add_executable(teamedit_web src/teamedit_web_main.cpp)

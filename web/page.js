@@ -128,9 +128,33 @@
     inputCame();
   });
 
-  // Pointer events: a mouse driver (interrupt 33h) is to take the pointer's
-  // place on the canvas (320 x 200, from the canvas's client rectangle) and
-  // its buttons from here, handed to the backend beside the keys.
+  // The pointer over the canvas for the mouse driver (interrupt 33h): its
+  // pixel of the 320 x 200 picture and its buttons, taken by the backend
+  // beside the keys when they changed.
+  let pointer = null;
+  function pointerEvent(e) {
+    if (!running) return;
+    const rect = canvas.getBoundingClientRect();
+    if (rect.width <= 0 || rect.height <= 0) return;
+    const x = Math.floor(((e.clientX - rect.left) * 320) / rect.width);
+    const y = Math.floor(((e.clientY - rect.top) * 200) / rect.height);
+    // Left, right, middle as the driver numbers them (bit 0, 1, 2).
+    const b = e.buttons;
+    const buttons = (b & 1) | ((b & 2) ? 2 : 0) | ((b & 4) ? 4 : 0);
+    pointer = { x: Math.max(0, Math.min(319, x)), y: Math.max(0, Math.min(199, y)), buttons };
+    if (e.type === 'pointerdown') canvas.focus();
+    inputCame();
+  }
+  for (const type of ['pointermove', 'pointerdown', 'pointerup']) canvas.addEventListener(type, pointerEvent);
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  page.takePointer = () => {
+    const p = pointer;
+    pointer = null;
+    return p;
+  };
+  page.showCursor = (shown) => {
+    canvas.style.cursor = shown ? '' : 'none';
+  };
 
   // ---- Team.cfg in the browser's storage
 

@@ -21,8 +21,11 @@
 //                                  closing is set
 //   closing                        true: end the program through its own way out
 //
-// A mouse driver would take its pointer state from the page in pump(), where
-// the keys are taken.
+//   takePointer()                  the pointer's pixel and buttons when they changed
+//                                  since the last call, {x, y, buttons}, or null
+//   showCursor(shown)              the browser's own cursor over the canvas, hidden
+//                                  while the mouse driver's pointer is visible
+// pump() hands the pointer to the mouse driver where it takes the keys.
 #include "host/backend_web.h"
 
 #include <emscripten.h>
@@ -37,6 +40,7 @@
 #include "host/web_keys.h"
 #include "host/web_picture.h"
 #include "machine/bios.h"
+#include "machine/machine.h"
 #include "machine/vga.h"
 
 namespace {
@@ -54,6 +58,22 @@ EM_JS(int, page_take_key, (char* code, int code_size, char* key, int key_size), 
   stringToUTF8(k.code, code, code_size);
   stringToUTF8(k.key, key, key_size);
   return k.shift ? 1 : 0;
+});
+
+// 0 when the pointer has not moved and no button changed since the last
+// call; else its pixel of the 320 x 200 picture and the buttons (bit 0 left,
+// 1 right, 2 middle) in xyb.
+EM_JS(int, page_take_pointer, (int* xyb), {
+  var p = Module["page"].takePointer();
+  if (!p) return 0;
+  HEAP32[xyb >> 2] = p.x;
+  HEAP32[(xyb >> 2) + 1] = p.y;
+  HEAP32[(xyb >> 2) + 2] = p.buttons;
+  return 1;
+});
+
+EM_JS(void, page_show_cursor, (int shown), {
+  Module["page"].showCursor(shown !== 0);
 });
 
 EM_JS(int, page_closing, (), {
@@ -111,6 +131,13 @@ class PageBackend final : public machine::Backend {
     return machine::bios::keys_buffered() > 0 ? machine::Input::kReady : machine::Input::kNone;
   }
 
+  machine::Input need_mouse(const machine::Screen& screen) override {
+    if (page_closing()) return machine::Input::kClosed;
+    take_cursor(screen);
+    pump();
+    return machine::Input::kNone;
+  }
+
   std::uint64_t now_ns() override { return clock_.now(real_ns()); }
 
   void wait_until(std::uint64_t t) override {
@@ -136,18 +163,33 @@ class PageBackend final : public machine::Backend {
   }
 
   void show(const machine::Screen& screen) {
+    take_cursor(screen);
     if (picture().take(screen)) page_frame(picture().rgba(), picture().width(), picture().height());
   }
 
-  // Every key the page holds into the BIOS buffer.
+  // Every key the page holds into the BIOS buffer; the pointer to the mouse driver.
   void pump() {
     char code[40], key[40];
     for (int shift; (shift = page_take_key(code, sizeof code, key, sizeof key)) >= 0;) {
       if (const auto k = bios_key(code, key, shift != 0)) machine::bios::push_key(k->scan, k->character);
     }
+    int xyb[3];
+    if (page_take_pointer(xyb)) {
+      machine::mouse::pointer_at(xyb[0], xyb[1]);
+      machine::mouse::set_button(machine::mouse::Button::kLeft, xyb[2] & 1);
+      machine::mouse::set_button(machine::mouse::Button::kRight, xyb[2] & 2);
+      machine::mouse::set_button(machine::mouse::Button::kMiddle, xyb[2] & 4);
+    }
+  }
+
+  void take_cursor(const machine::Screen& screen) {
+    if (screen.pointer.visible == pointer_shown_) return;
+    pointer_shown_ = screen.pointer.visible;
+    page_show_cursor(!pointer_shown_);
   }
 
   PageClock clock_;
+  bool pointer_shown_ = false;  // the driver's pointer is visible: the browser's cursor is hidden
   double start_ms_ = emscripten_get_now();
   std::uint64_t last_real_ = 0;
   std::uint64_t last_present_ = 0;

@@ -1,6 +1,8 @@
 // The page's picture of the machine's screen.
 #include "host/web_picture.h"
 
+#include "host/pointer.h"
+
 #include <cstring>
 
 #include "host/screenshot.h"
@@ -30,10 +32,12 @@ bool Picture::take(const machine::Screen& s) {
   have_ = true;
   mode_ = s.mode;
   if (s.mode == machine::bios::kVgaMode) {
-    // Both comparisons run: each keeps its copy up to date.
+    // Every comparison runs: each keeps its copy up to date.
     const bool pixels = take_bytes(pixels_, s.pixels);
     const bool dac = take_bytes(dac_, s.dac);
-    if (!fresh && !pixels && !dac) return false;
+    const bool pointer = !(s.pointer == pointer_);
+    pointer_ = s.pointer;
+    if (!fresh && !pixels && !dac && !pointer) return false;
     draw_graphics();
     return true;
   }
@@ -56,8 +60,16 @@ void Picture::draw_graphics() {
     for (int c = 0; c < 3; ++c) colours[i * 4 + c] = dac_to_8bit(dac_[i * 3 + c]);
     colours[i * 4 + 3] = 0xFF;
   }
+  // The mouse driver's pointer over a copy of the picture, as the window draws it.
+  const std::array<std::uint8_t, 64000>* pixels = &pixels_;
+  std::array<std::uint8_t, 64000> with_pointer;
+  if (pointer_.visible) {
+    with_pointer = pixels_;
+    draw_pointer(with_pointer.data(), dac_.data(), pointer_.x, pointer_.y);
+    pixels = &with_pointer;
+  }
   std::uint8_t* out = rgba_.data();
-  for (const std::uint8_t p : pixels_) {
+  for (const std::uint8_t p : *pixels) {
     std::memcpy(out, &colours[p * 4], 4);
     out += 4;
   }

@@ -38,6 +38,7 @@ class Picture {
   // The screen state the picture was drawn from.
   std::array<std::uint8_t, 64000> pixels_{};
   std::array<std::uint8_t, 768> dac_{};
+  machine::Screen::Pointer pointer_{};
   std::array<std::uint8_t, 4000> text_{};
   std::array<std::uint8_t, 1024> font_{};
   int cursor_x_ = -1, cursor_y_ = -1;

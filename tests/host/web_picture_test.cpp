@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "host/pointer.h"
 #include "host/window_view.h"
 #include "machine/bios.h"
 
@@ -19,9 +20,10 @@ struct Machine {
   std::vector<std::uint8_t> dac = std::vector<std::uint8_t>(768, 0);
   std::uint8_t mode = machine::bios::kVgaMode;
   int cursor_x = 0, cursor_y = 0;
+  machine::Screen::Pointer pointer{};
 
   machine::Screen screen() const {
-    return {mode, pixels.data(), text.data(), font.data(), dac.data(), cursor_x, cursor_y};
+    return {mode, pixels.data(), text.data(), font.data(), dac.data(), cursor_x, cursor_y, pointer};
   }
 };
 
@@ -72,6 +74,33 @@ TEST(WebPicture, OnlyAChangedScreenIsNew) {
   EXPECT_TRUE(p.take(m.screen()));
   m.mode = machine::bios::kVgaMode;
   EXPECT_TRUE(p.take(m.screen()));
+}
+
+// The mouse driver's pointer, over the picture as the window and the
+// screenshots draw it, never in the machine's pixels; a move is a change.
+TEST(WebPicture, ThePointerIsDrawnOverThePictureWhileVisible) {
+  Machine m;
+  m.dac[3 * 15 + 0] = m.dac[3 * 15 + 1] = m.dac[3 * 15 + 2] = 63;  // white at 15; black at 0
+  host::web::Picture p;
+  ASSERT_TRUE(p.take(m.screen()));
+  const std::vector<std::uint8_t> plain(p.rgba(), p.rgba() + 64000 * 4);
+  m.pointer = {true, 100, 50};
+  ASSERT_TRUE(p.take(m.screen()));
+  std::vector<std::uint8_t> expected_pixels = m.pixels;
+  host::draw_pointer(expected_pixels.data(), m.dac.data(), 100, 50);
+  int changed = 0;
+  for (int i = 0; i < 64000; ++i) {
+    const int want = expected_pixels[i] == 15 ? 255 : 0;
+    ASSERT_EQ(p.rgba()[i * 4], want) << i;
+    changed += p.rgba()[i * 4] != plain[i * 4];
+  }
+  EXPECT_GT(changed, 20);
+  EXPECT_FALSE(p.take(m.screen()));
+  m.pointer.x = 101;
+  EXPECT_TRUE(p.take(m.screen()));
+  m.pointer.visible = false;
+  ASSERT_TRUE(p.take(m.screen()));
+  EXPECT_EQ(std::vector<std::uint8_t>(p.rgba(), p.rgba() + 64000 * 4), plain);
 }
 
 TEST(WebPicture, TextModeShowsTheCellsInTheTextColours) {

@@ -192,8 +192,7 @@ struct TOUR_DATA {  // belongs to TOUR
   sint PRESSED;          // the button drawn pressed while the left button is down on it, or -1
   sint HAVEMOUSE;        // MOUSEEXIST's answer
   sint MOUSEX, MOUSEY;   // the pointer, in screen pixels
-  sint LEFTDOWN;
-  sint CLICKS, RELEASES, RIGHTCLICKS;  // events since the tour last looked
+  sint CLICKS, RELEASES, RIGHTCLICKS;  // left presses, left releases, right presses since the tour last looked
   uchar TOURPATTERN[64];  // the trapezoids' pattern
   uchar TOURMAP[128];     // GENMAP's step table for a flag's row
   char TOURNUM[34];
@@ -345,7 +344,6 @@ void TOUR_IMAGE();
 #define HAVEMOUSE (DG.tour.HAVEMOUSE)
 #define MOUSEX (DG.tour.MOUSEX)
 #define MOUSEY (DG.tour.MOUSEY)
-#define LEFTDOWN (DG.tour.LEFTDOWN)
 #define CLICKS (DG.tour.CLICKS)
 #define RELEASES (DG.tour.RELEASES)
 #define RIGHTCLICKS (DG.tour.RIGHTCLICKS)

@@ -47,14 +47,8 @@ void TOURMOVED(const REGS& r) {
   MOUSEX = (sint)(r.ax / 2);
   MOUSEY = (sint)r.bx;
 }
-void TOURLEFTDOWN(const REGS&) {
-  LEFTDOWN = 1;
-  CLICKS++;
-}
-void TOURLEFTUP(const REGS&) {
-  LEFTDOWN = 0;
-  RELEASES++;
-}
+void TOURLEFTDOWN(const REGS&) { CLICKS++; }
+void TOURLEFTUP(const REGS&) { RELEASES++; }
 void TOURRIGHTDOWN(const REGS&) { RIGHTCLICKS++; }
 
 

@@ -32,7 +32,7 @@ constexpr ulong SEGBYTES = 0x10000;
 // n bytes (at most 64 KiB) of value c from offset o of the frame buffer's
 // segment, wrapping at its end as LINEHORIZ's rows do.  Up to 16 bytes inside
 // the segment go as two overlapping stores, without a call.
-void FILLROW(uchar* fb, uint o, ulong n, uchar c) {
+inline void FILLROW(uchar* fb, uint o, ulong n, uchar c) {
   if (n <= 16 && o + n <= SEGBYTES) {
     uchar* p = fb + o;
     const std::uint64_t v = c * 0x0101010101010101ULL;

@@ -130,22 +130,9 @@ void FADINGRECT(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2) {
   const ulong n = static_cast<ulong>(wd < 0 ? -slong{wd} : slong{wd}) + 1;
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
   uint o = BUFECRANOFS(wd < 0 ? x2 : x1, y1);
-  const bool joined = n >= static_cast<ulong>(ROWBYTES);
-  uint band = 0;     // the band of joined rows not yet filled: its first byte,
-  ulong bandn = 0;   // its length (0: none)
-  uchar bandc = 0;   // and colour
   uchar c = COLOR;
-  for (int i = y1; i <= y2; ++i) {
-    if (!joined) {
-      FILLROW(fb, o, n, c);
-    } else if (bandn != 0 && c == bandc && bandn + ROWBYTES <= SEGBYTES) {
-      bandn += ROWBYTES;
-    } else {
-      if (bandn != 0) FILLROW(fb, band, bandn, bandc);
-      band = o;
-      bandn = n;
-      bandc = c;
-    }
+  // The colour of the next row.
+  const auto step = [&] {
     c = static_cast<uchar>(c + ct);
     f += rs;
     if (p == 1 && f >= dy) {
@@ -156,9 +143,28 @@ void FADINGRECT(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2) {
       c = static_cast<uchar>(c - 1);
       f += dy;
     }
-    o = static_cast<uint>(o + ROWBYTES);
+  };
+  if (n < static_cast<ulong>(ROWBYTES)) {
+    for (int i = y1; i <= y2; ++i, o = static_cast<uint>(o + ROWBYTES)) {
+      FILLROW(fb, o, n, c);
+      step();
+    }
+  } else {
+    // Rows that join up: each band of one colour in one fill, no longer than the segment.
+    for (int i = y1; i <= y2;) {
+      const uint band = o;
+      const uchar bandc = c;
+      ulong bandn = n;
+      for (;;) {
+        ++i;
+        o = static_cast<uint>(o + ROWBYTES);
+        step();
+        if (i > y2 || c != bandc || bandn + ROWBYTES > SEGBYTES) break;
+        bandn += ROWBYTES;
+      }
+      FILLROW(fb, band, bandn, bandc);
+    }
   }
-  if (bandn != 0) FILLROW(fb, band, bandn, bandc);
   COLOR = c;
 }
 

@@ -92,9 +92,16 @@ constexpr std::uint64_t ONES = 0x0101010101010101ULL;
 // Eight pixels as one 64-bit vector of bytes (lane i the byte at p + i), so
 // that a row of up to eight pixels is worked on in one piece.
 typedef uchar PIX8 __attribute__((vector_size(8)));
-constexpr PIX8 LANENR = {0, 1, 2, 3, 4, 5, 6, 7};
-// FFh in the lanes below n, 0 in the others.
-inline PIX8 LANES8(uint n) { return reinterpret_cast<PIX8>(LANENR < static_cast<uchar>(n)); }
+// FFh in the lanes below n, 0 in the others (n from 1 to 8).
+inline PIX8 LANES8(uint n) {
+  static constexpr PIX8 lanes[9] = {
+      {0, 0, 0, 0, 0, 0, 0, 0},         {0xFF, 0, 0, 0, 0, 0, 0, 0},
+      {0xFF, 0xFF, 0, 0, 0, 0, 0, 0},   {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+  return lanes[n];
+}
 
 // SPUT's rule on the pixels of `lanes` in one masked blend: where the image
 // byte is not 0 the frame byte becomes it plus ofs (modulo 256), elsewhere
@@ -253,6 +260,16 @@ static void COPYROWS(uint WX, uint WY, const BITMAP* CE, bool toframe) {
   const uint w = static_cast<uint>(CE->x), h = static_cast<uint>(CE->y);
   uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(WX, WY));
   uint s = FPOFF(CE->px);
+  if (h != 0 && w <= 64 && o + (ulong{h} - 1) * ROWBYTES + w <= SEGBYTES && s + ulong{h} * w <= SEGBYTES) {
+    // Every row inside both segments: a flag, a saved name field.
+    uchar* d = fb + o;
+    uchar* p = img + s;
+    for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) {
+      if (toframe) COPYSHORT(d, p, w);
+      else COPYSHORT(p, d, w);
+    }
+    return;
+  }
   for (uint row = 0; row < h; ++row) {
     if (o + ulong{w} <= SEGBYTES && s + ulong{w} <= SEGBYTES) {
       if (w <= 64) {
@@ -279,10 +296,11 @@ void PUT(uint WX, uint WY, const BITMAP* CE) { COPYROWS(WX, WY, CE, true); }
 void GET(uint WX, uint WY, const BITMAP* CE) { COPYROWS(WX, WY, CE, false); }
 
 // Colour 0 is transparent; every other pixel is drawn OFFSETPAL further on.
-// A row goes over eight pixels at a time as one masked blend (SBLEND).  A row whose eight-byte pieces would cross the end of either
-// segment goes pixel by pixel, wrapping as the offsets do; so does the whole
-// image when it lies in the frame buffer's segment, where a piece read ahead
-// could miss pixels the row has just drawn.
+// Rows go over eight pixels at a time as one masked blend (SBLEND).  An
+// image with a row whose eight-byte pieces would cross the end of either
+// segment goes pixel by pixel, wrapping as the offsets do; so does an image
+// that lies in the frame buffer's segment, where a piece read ahead could
+// miss pixels a row has just drawn.
 void SPUT(uint WX, uint WY, const BITMAP* CE) {
   const uchar ofs = OFFSETPAL;
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
@@ -292,30 +310,24 @@ void SPUT(uint WX, uint WY, const BITMAP* CE) {
   uint s = FPOFF(CE->px);
   if (w == 0 || h == 0) return;
   const ulong reach = (ulong{w} + 7) & ~ulong{7};  // the bytes of a row's pieces
-  const bool wraps = s + ulong{w} * h > SEGBYTES;  // then any byte of the image's segment may be read
-  const bool apart = APART(ulong{FPSEG(BUFECRAN)} * 16, SEGBYTES, ulong{FPSEG(CE->px)} * 16 + (wraps ? 0 : s),
-                           wraps ? SEGBYTES : ulong{w} * h);
-  const PIX8 all = LANES8(8), last = LANES8(w - static_cast<uint>(reach - 8));  // a row's last piece
-  if (apart && o + (ulong{h} - 1) * ROWBYTES + reach <= SEGBYTES && s + (ulong{h} - 1) * w + reach <= SEGBYTES) {
-    // Every row inside both segments: the common case, a glyph on the screen.
+  if (o + (ulong{h} - 1) * ROWBYTES + reach <= SEGBYTES && s + (ulong{h} - 1) * w + reach <= SEGBYTES &&
+      APART(ulong{FPSEG(BUFECRAN)} * 16, SEGBYTES, ulong{FPSEG(CE->px)} * 16 + s, ulong{w} * h)) {
     uchar* d = fb + o;
     const uchar* p = img + s;
-    if (w <= 8) {
+    const PIX8 last = LANES8(w - static_cast<uint>(reach - 8));  // a row's last piece
+    if (w <= 8) {  // a glyph
       for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, last, ofs);
     } else {
+      const PIX8 all = LANES8(8);
       for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w)
         for (uint i = 0; i < w; i += 8) SBLEND(d + i, p + i, i + 8 < w ? all : last, ofs);
     }
     return;
   }
   for (uint row = 0; row < h; ++row) {
-    if (apart && o + reach <= SEGBYTES && s + reach <= SEGBYTES) {
-      for (uint i = 0; i < w; i += 8) SBLEND(fb + o + i, img + s + i, i + 8 < w ? all : last, ofs);
-    } else {
-      uint od = o, os = s;
-      for (uint i = 0; i < w; ++i, ++od, ++os)
-        if (img[os] != 0) fb[od] = static_cast<uchar>(img[os] + ofs);
-    }
+    uint od = o, os = s;
+    for (uint i = 0; i < w; ++i, ++od, ++os)
+      if (img[os] != 0) fb[od] = static_cast<uchar>(img[os] + ofs);
     o = static_cast<uint>(o + ROWBYTES);
     s = static_cast<uint>(s + w);
   }

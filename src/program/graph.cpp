@@ -110,8 +110,10 @@ inline void SBLEND(uchar* d, const uchar* p, PIX8 lanes, uchar ofs) {
   PIX8 px, old;
   std::memcpy(&px, p, 8);
   std::memcpy(&old, d, 8);
-  const PIX8 m = reinterpret_cast<PIX8>(px != 0) & lanes;
-  const PIX8 out = old ^ ((old ^ (px + ofs)) & m);
+  const PIX8 q = px & lanes;
+  const PIX8 kept = reinterpret_cast<PIX8>(q == 0);
+  // With no offset the drawn bytes are the image bytes, and q is 0 where kept.
+  const PIX8 out = ofs == 0 ? (old & kept) | q : (old & kept) | ((q + ofs) & ~kept);
   std::memcpy(d, &out, 8);
 }
 
@@ -315,8 +317,11 @@ void SPUT(uint WX, uint WY, const BITMAP* CE) {
     uchar* d = fb + o;
     const uchar* p = img + s;
     const PIX8 last = LANES8(w - static_cast<uint>(reach - 8));  // a row's last piece
-    if (w <= 8) {  // a glyph
-      for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, last, ofs);
+    if (w <= 8) {  // a glyph; text is mostly drawn with no offset
+      if (ofs == 0)
+        for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, last, 0);
+      else
+        for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, last, ofs);
     } else {
       const PIX8 all = LANES8(8);
       for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w)

@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) && !defined(TEAMEDIT_PORTABLE)
+#include <tmmintrin.h>
+#define UNPACK_SSSE3 1
+#endif
+
 namespace prog {
 
 void EMEMORY_IMAGE() {
@@ -156,6 +161,7 @@ inline void STORE8(uchar* p, std::uint64_t v) {
 }
 constexpr std::uint64_t ONES = 0x0101010101010101ULL;
 constexpr std::uint64_t HIGH = 0x8080808080808080ULL;
+constexpr std::uint64_t LOW6 = 0x3F3F3F3F3F3F3F3FULL;
 // The first n bytes of a word (n from 0 to 8).
 constexpr std::uint64_t LOWBYTES(uint n) { return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; }
 
@@ -218,7 +224,9 @@ inline void FILLEXACT(uchar* d, uint n, uchar v) {
   const std::uint64_t x = v * ONES;
   if (n > 16) {
     const PIECE16 p{x, x};
-    for (uint i = 0; i + 16 < n; i += 16) std::memcpy(d + i, &p, 16);
+    std::memcpy(d, &p, 16);
+    if (n > 32) std::memcpy(d + 16, &p, 16);
+    if (n > 48) std::memcpy(d + 32, &p, 16);
     std::memcpy(d + n - 16, &p, 16);
   } else if (n >= 8) {
     STORE8(d, x);
@@ -233,6 +241,113 @@ inline void FILLEXACT(uchar* d, uint n, uchar v) {
     d[0] = v;
   }
 }
+
+#if UNPACK_SSSE3
+// Eight coded bytes again, now read as codes each putting its pixels down:
+// the byte of a single pixel, the byte of a run code (its value is the byte
+// after it, in the next eight when the code is the last of these).
+struct CODES {
+  std::uint64_t single;  // 01h in each byte that is one pixel
+  std::uint64_t run;     // FFh in each byte that is a run code
+  uint carry;            // 1 when the last byte is a run code: the next eight begin with its value
+};
+constexpr CODES CODESOF(uint high, uint carry) {
+  CODES c{};
+  for (uint i = carry; i < 8;) {
+    if (high & (1u << i)) {
+      c.run |= std::uint64_t{0xFF} << (8 * i);
+      if (i == 7) c.carry = 1;
+      i += 2;
+    } else {
+      c.single |= std::uint64_t{1} << (8 * i);
+      i += 1;
+    }
+  }
+  return c;
+}
+struct CODESTABLE {
+  CODES c[512];  // as BLOCKS
+  constexpr CODESTABLE() : c{} {
+    for (uint i = 0; i < 512; ++i) c[i] = CODESOF(i & 255, i >> 8);
+  }
+};
+constexpr CODESTABLE CODESAT;
+
+// Byte shuffles that move 16 bytes down by t (0 to 16): DOWN[t] takes byte
+// j + t to j, UP[t] takes byte j - (16 - t) to j; 80h leaves a byte 0.
+struct SHIFTS {
+  alignas(16) uchar down[17][16];
+  alignas(16) uchar up[17][16];
+  constexpr SHIFTS() : down{}, up{} {
+    for (uint t = 0; t <= 16; ++t)
+      for (uint j = 0; j < 16; ++j) {
+        down[t][j] = static_cast<uchar>(j + t < 16 ? j + t : 0x80);
+        up[t][j] = static_cast<uchar>(j >= 16 - t ? j - (16 - t) : 0x80);
+      }
+  }
+};
+constexpr SHIFTS SHIFT;
+
+// Blocks of eight coded bytes while s stays at or below slast and d at or
+// below dlast, each block's pixels (up to 16) put together with one byte
+// shuffle and written as one 16-byte store whose bytes beyond the pixels
+// are those that lay there (keep: the 16 bytes at d before decoding reached
+// them).  For each output byte the shuffle takes the value of the code it
+// belongs to: the number of codes whose pixels end at or before it.  A
+// block ends in front of a run of more than 8 (or of none) and where its
+// pixels would pass 16; returns there, or where a block would begin with
+// the value of the run before (s moved past it).
+__attribute__((target("ssse3"))) uchar* UNPACKBLOCKS(const uchar*& s, const uchar* slast, uchar* d,
+                                                     const uchar* dlast) {
+  __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  const __m128i upto1 = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  const __m128i at = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  uint carry = 0;
+  while (s <= slast && d <= dlast) {
+    const std::uint64_t w = LOAD8(s);
+    const std::uint64_t high = w & (w << 1) & HIGH;  // bit 7 in each byte of C0h or above
+    const CODES& c = CODESAT.c[((high * 0x0002040810204081ULL) >> 56) | (carry << 8)];
+    std::uint64_t single = c.single, run = c.run, counts = w & LOW6 & c.run;
+    const std::uint64_t upto = (single | counts) * ONES;  // pixels up to each code, right below the first long run
+    // The first code that does not fit: a long run, or pixels past 16.
+    const std::uint64_t cut = (((counts + 0x7777777777777777ULL) & run) | (upto + 0x6F6F6F6F6F6F6F6FULL)) & HIGH;
+    uint used = 8, next = c.carry;
+    if (cut != 0) {
+      used = static_cast<uint>(std::countr_zero(cut)) / 8;
+      const std::uint64_t before = LOWBYTES(used);
+      single &= before;
+      run &= before;
+      counts &= before;
+      next = 0;
+    }
+    const std::uint64_t upto8 = (single | counts) * ONES;
+    const uint total = static_cast<uint>(upto8 >> 56);
+    const std::uint64_t v = (w & ~run) | (LOAD8(s + 1) & run);  // each code's value
+    const __m128i u = _mm_cvtsi64_si128(static_cast<long long>(upto8));
+    __m128i idx = _mm_setzero_si128();
+    for (int i = 0; i < 8; ++i)
+      idx = _mm_sub_epi8(idx, _mm_cmpgt_epi8(upto1, _mm_shuffle_epi8(u, _mm_set1_epi8(static_cast<char>(i)))));
+    const __m128i px = _mm_shuffle_epi8(_mm_cvtsi64_si128(static_cast<long long>(v)), idx);
+    const __m128i mine = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(total)), at);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_and_si128(mine, px), _mm_andnot_si128(mine, keep)));
+    const __m128i beyond = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16));
+    keep = _mm_or_si128(_mm_shuffle_epi8(keep, _mm_load_si128(reinterpret_cast<const __m128i*>(SHIFT.down[total]))),
+                        _mm_shuffle_epi8(beyond, _mm_load_si128(reinterpret_cast<const __m128i*>(SHIFT.up[total]))));
+    d += total;
+    s += used;
+    carry = next;
+    if (used < 8) break;
+  }
+  s += carry;
+  return d;
+}
+
+// Whether the processor has the byte shuffle (SSSE3); asked once.
+bool HAVESHUFFLE() {
+  static const bool have = __builtin_cpu_supports("ssse3");
+  return have;
+}
+#endif
 
 // Decodes while s stays at or below slast and d at or below dlast (s at a
 // code).  The caller keeps 2 * FEWBYTES + 16 coded bytes behind slast and
@@ -253,6 +368,12 @@ uchar* UNPACKFAST(const uchar*& s, const uchar* slast, uchar* d, const uchar* dl
       } while (s <= slast && d <= dlast && s[0] >= 0xC2);
       continue;
     }
+#if UNPACK_SSSE3
+    if (HAVESHUFFLE()) {
+      d = UNPACKBLOCKS(s, slast, d, dlast);
+      continue;
+    }
+#endif
     std::uint64_t w;
     const BLOCK* b = tryblocks ? &BLOCKAT(s, 0, w) : nullptr;
     if (b != nullptr && SINGLES(*b, w)) {

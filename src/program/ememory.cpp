@@ -350,14 +350,15 @@ bool HAVESHUFFLE() {
 #endif
 
 // Decodes while s stays at or below slast and d at or below dlast (s at a
-// code).  The caller keeps 2 * FEWBYTES + 16 coded bytes behind slast and
-// FEWBYTES + 72 output bytes behind dlast.  Returns the new d, moves s on.
+// code); runs go on to runlast.  The caller keeps 2 * FEWBYTES + 16 coded
+// bytes behind slast, 2 behind runlast and FEWBYTES + 72 output bytes behind
+// dlast.  Returns the new d, moves s on.
 // A code filled by itself: a run of more than 8, or of none.
 inline bool LONGRUN(uchar c) { return c > 0xC8 || c == 0xC0; }
 
-uchar* UNPACKFAST(const uchar*& s, const uchar* slast, uchar* d, const uchar* dlast) {
+uchar* UNPACKFAST(const uchar*& s, const uchar* slast, const uchar* runlast, uchar* d, const uchar* dlast) {
   bool tryblocks = true;  // whether the codes decoded one by one last were all single pixels or runs of one
-  while (s <= slast && d <= dlast) {
+  while (s <= runlast && d <= dlast) {
     if (LONGRUN(s[0])) {
       // And the runs of two or more after it (flat areas, and their edges).
       do {
@@ -365,9 +366,10 @@ uchar* UNPACKFAST(const uchar*& s, const uchar* slast, uchar* d, const uchar* dl
         FILLEXACT(d, n, s[1]);
         d += n;
         s += 2;
-      } while (s <= slast && d <= dlast && s[0] >= 0xC2);
+      } while (s <= runlast && d <= dlast && s[0] >= 0xC2);
       continue;
     }
+    if (s > slast) break;
 #if UNPACK_SSSE3
     if (HAVESHUFFLE()) {
       d = UNPACKBLOCKS(s, slast, d, dlast);
@@ -455,12 +457,14 @@ static slong UNPACK(FARP source, FARP dest, uint len, slong room) {
   const bool apart = coded <= rd + 128ul ||
                      APART(ulong{FPSEG(dest)} * 16, SEGBYTES, ulong{FPSEG(source)} * 16 + rd + 128, coded - rd - 128);
   do {
-    if (apart && rd + ulong{pos} + sbehind <= coded && wr + dbehind <= SEGBYTES && written + slong{dbehind} <= room) {
+    if (apart && rd + ulong{pos} + 2 <= coded && wr + dbehind <= SEGBYTES && written + slong{dbehind} <= room &&
+        (rd + ulong{pos} + sbehind <= coded || LONGRUN(src[rd + pos]))) {
       const uchar* s = src + rd + pos;
       uchar* const d0 = dst + wr;
       const ulong ahead = room - written - slong{dbehind} < slong{SEGBYTES} ? static_cast<ulong>(room - written - slong{dbehind}) : SEGBYTES;
       const ulong dlast = SEGBYTES - dbehind < wr + ahead ? SEGBYTES - dbehind : wr + ahead;
-      uchar* const d = UNPACKFAST(s, src + coded - sbehind, d0, dst + dlast);
+      const uchar* slast = coded >= sbehind ? src + coded - sbehind : src;  // none when coded is that short
+      uchar* const d = UNPACKFAST(s, slast, src + coded - 2, d0, dst + dlast);
       pos = (uint)(s - (src + rd));
       wr = (uint)(wr + (d - d0));
       written += static_cast<slong>(d - d0);

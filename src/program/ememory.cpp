@@ -408,7 +408,7 @@ uchar* UNPACKFAST(const uchar*& s, const uchar* slast, const uchar* runlast, uch
     // A run's word may write up to 8 bytes beyond its pixels; the bytes
     // that end up beyond the last pixel are put back from the copy of what
     // lay there before.
-    uchar before[FEWBYTES + 8];
+    uchar before[FEWBYTES + 16];
     std::memcpy(before, d, sizeof before);
     uchar* const d0 = d;
     uchar* const dstop = d + FEWBYTES;
@@ -420,9 +420,9 @@ uchar* UNPACKFAST(const uchar*& s, const uchar* slast, const uchar* runlast, uch
         s += 1;
       } else {
         const uint n = c & 0x3Fu;
-        if (n - 1 > 7) break;  // none, or more than 8
+        if (n == 0 || n > 8) break;
         STORE8(d, s[1] * ONES);
-        longer |= n - 1;
+        longer |= n > 1;
         d += n;
         s += 2;
       }

@@ -325,7 +325,7 @@ void SPUT(uint WX, uint WY, const BITMAP* CE) {
     } else {
       const PIX8 all = LANES8(8);
       for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w)
-        for (uint i = 0; i < w; i += 8) SBLEND(d + i, p + i, i + 8 < w ? all : last, ofs);
+        for (ulong i = 0; i < w; i += 8) SBLEND(d + i, p + i, i + 8 < w ? all : last, ofs);
     }
     return;
   }

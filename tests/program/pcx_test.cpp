@@ -116,11 +116,12 @@ slong model(Bytes& space, std::uint32_t src, std::uint16_t rd, std::uint32_t dst
   return written;
 }
 
-// A coded stream of n codes of one kind, then the marker; or, with `none`,
-// runs of no pixels before it, the marker the last one's value, so that not
-// a byte is written after the last pixel the fast path puts down.
+// A coded stream of n codes of one kind and `pad` single pixels, then the
+// marker; or, with `none`, a run of one and `none` runs of no pixels before
+// it, the marker the last one's value, so that not a byte is written after
+// the last pixels the fast path puts down.
 enum class Kind { singles, noise, dither, flat, mixed };
-Bytes codes(Kind kind, int n, int none, std::uint32_t seed) {
+Bytes codes(Kind kind, int n, int pad, int none, std::uint32_t seed) {
   std::uint32_t x = seed;
   auto next = [&x] { return x = x * 1103515245u + 12345u, x >> 8; };
   Bytes c;
@@ -140,6 +141,11 @@ Bytes codes(Kind kind, int n, int none, std::uint32_t seed) {
       c.push_back(static_cast<std::uint8_t>(0xC0 + count));
       c.push_back(static_cast<std::uint8_t>(value));
     }
+  }
+  for (int i = 0; i < pad; ++i) c.push_back(0x01);
+  if (none) {  // a run of one last: a code among the last eight bytes of pixels
+    c.push_back(0xC1);
+    c.push_back(0xE5);
   }
   for (int i = 0; i < none; ++i) {
     c.push_back(0xC0);
@@ -190,9 +196,10 @@ TEST(Decompress, TheFastPathsLeaveWhatCodeByCodeLeaves) {
       {"output two bytes ahead of the next code", Kind::noise, 20000, 0, 0x2000, 0, 0x2000, 130, 0},
   };
   constexpr std::uint32_t kLow = 0x20000, kHigh = 0x40000;  // the two segments used, linear
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Bytes entry = ab::pcx_coded(fast::codes(c.kind, c.codes, c.none, 7u + static_cast<std::uint32_t>(c.codes)), pal);
+  for (const Case& c : cases)
+  for (int pad = 0; pad < (c.none ? 8 : 1); ++pad) {  // with a tail, for each place it may begin in eight bytes
+    SCOPED_TRACE(testing::Message() << c.what << ", " << pad << " more");
+    const Bytes entry = ab::pcx_coded(fast::codes(c.kind, c.codes, pad, c.none, 7u + static_cast<std::uint32_t>(c.codes)), pal);
     ASSERT_LT(entry.size(), 0x10000u);
     const std::uint16_t rd = c.rd == 0xFFFF ? static_cast<std::uint16_t>(0x10000 - entry.size()) : c.rd;
     // Both segments filled with a pattern, the entry laid in (wrapping in its segment).

@@ -135,13 +135,16 @@ static const slong UNBOUNDED = 0x7FFFFFFFL;
 // over.  It reads coded bytes ahead and writes whole words, some of them
 // over bytes beyond the last pixel it has decoded; it always puts those
 // back, so that what the output holds after it is exactly what decoding code
-// by code leaves.  It has three ways, chosen by what comes next:
+// by code leaves.  By what comes next:
 //   - a run of more than 8 pixels (or of none): filled by itself, in pieces
-//     of 16 bytes, and so are the runs of two or more that follow it;
-//   - eight coded bytes of single pixels and runs of one (noise, dithering):
-//     their pixels packed into one word by dropping the run codes;
-//   - anything else: codes one by one, each single pixel as a byte and each
-//     run of up to 8 as one word.
+//     of 16 bytes, and so are the runs of two or more that follow it (flat
+//     areas);
+//   - with the byte shuffle (SSSE3): blocks of eight coded bytes, each
+//     block's pixels put together in one shuffle and one store;
+//   - without it, eight coded bytes of single pixels and runs of one (noise,
+//     dithering): their pixels packed into one word by dropping the run
+//     codes; anything else code by code, each single pixel as a byte and
+//     each run of up to 8 as one word.
 
 namespace {
 
@@ -308,7 +311,8 @@ __attribute__((target("ssse3"))) uchar* UNPACKBLOCKS(const uchar*& s, const ucha
     const std::uint64_t high = w & (w << 1) & HIGH;  // bit 7 in each byte of C0h or above
     const CODES& c = CODESAT.c[((high * 0x0002040810204081ULL) >> 56) | (carry << 8)];
     std::uint64_t single = c.single, run = c.run, counts = w & LOW6 & c.run;
-    const std::uint64_t upto = (single | counts) * ONES;  // pixels up to each code, right below the first long run
+    // Pixels up to each code, its own included (right as far as the first long run).
+    const std::uint64_t upto = (single | counts) * ONES;
     // The first code that does not fit: a long run, or pixels past 16.
     const std::uint64_t cut = (((counts + 0x7777777777777777ULL) & run) | (upto + 0x6F6F6F6F6F6F6F6FULL)) & HIGH;
     uint used = 8, next = c.carry;
@@ -349,12 +353,13 @@ bool HAVESHUFFLE() {
 }
 #endif
 
+// A code filled by itself: a run of more than 8, or of none.
+inline bool LONGRUN(uchar c) { return c > 0xC8 || c == 0xC0; }
+
 // Decodes while s stays at or below slast and d at or below dlast (s at a
 // code); runs go on to runlast.  The caller keeps 2 * FEWBYTES + 16 coded
 // bytes behind slast, 2 behind runlast and FEWBYTES + 72 output bytes behind
 // dlast.  Returns the new d, moves s on.
-// A code filled by itself: a run of more than 8, or of none.
-inline bool LONGRUN(uchar c) { return c > 0xC8 || c == 0xC0; }
 
 uchar* UNPACKFAST(const uchar*& s, const uchar* slast, const uchar* runlast, uchar* d, const uchar* dlast) {
   bool tryblocks = true;  // whether the codes decoded one by one last were all single pixels or runs of one

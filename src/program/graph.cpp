@@ -76,8 +76,7 @@ inline void WALKMIRROR(uchar* fb, uint o, const uchar* img, uint s, uint w, uint
   }
 }
 
-// Eight bytes as one 64-bit word, the first byte in the low bits, so that
-// a row of up to eight pixels is worked on in one piece.
+// Eight bytes as one 64-bit word, the first byte in the low bits.
 inline std::uint64_t LOAD8(const uchar* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);

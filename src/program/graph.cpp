@@ -310,22 +310,29 @@ void SPUT(uint WX, uint WY, const BITMAP* CE) {
   uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(WX, WY));
   uint s = FPOFF(CE->px);
   if (w == 0 || h == 0) return;
+  const ulong fblin = ulong{FPSEG(BUFECRAN)} * 16, imglin = ulong{FPSEG(CE->px)} * 16 + s;
+  if (w <= 8) {  // a glyph: one piece a row; text is mostly drawn with no offset
+    const ulong last = ulong{h} - 1;
+    if (o + last * ROWBYTES + 8 <= SEGBYTES && s + last * w + 8 <= SEGBYTES &&
+        APART(fblin, SEGBYTES, imglin, ulong{w} * h)) {
+      uchar* d = fb + o;
+      const uchar* p = img + s;
+      const PIX8 lanes = LANES8(w);
+      if (ofs == 0)
+        for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, lanes, 0);
+      else
+        for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, lanes, ofs);
+      return;
+    }
+  }
   const ulong reach = (ulong{w} + 7) & ~ulong{7};  // the bytes of a row's pieces
-  if (o + (ulong{h} - 1) * ROWBYTES + reach <= SEGBYTES && s + (ulong{h} - 1) * w + reach <= SEGBYTES &&
-      APART(ulong{FPSEG(BUFECRAN)} * 16, SEGBYTES, ulong{FPSEG(CE->px)} * 16 + s, ulong{w} * h)) {
+  if (w > 8 && o + (ulong{h} - 1) * ROWBYTES + reach <= SEGBYTES && s + (ulong{h} - 1) * w + reach <= SEGBYTES &&
+      APART(fblin, SEGBYTES, imglin, ulong{w} * h)) {
     uchar* d = fb + o;
     const uchar* p = img + s;
-    const PIX8 last = LANES8(w - static_cast<uint>(reach - 8));  // a row's last piece
-    if (w <= 8) {  // a glyph; text is mostly drawn with no offset
-      if (ofs == 0)
-        for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, last, 0);
-      else
-        for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, last, ofs);
-    } else {
-      const PIX8 all = LANES8(8);
-      for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w)
-        for (ulong i = 0; i < w; i += 8) SBLEND(d + i, p + i, i + 8 < w ? all : last, ofs);
-    }
+    const PIX8 all = LANES8(8), last = LANES8(w - static_cast<uint>(reach - 8));  // a row's last piece
+    for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w)
+      for (ulong i = 0; i < w; i += 8) SBLEND(d + i, p + i, i + 8 < w ? all : last, ofs);
     return;
   }
   for (uint row = 0; row < h; ++row) {

@@ -11,6 +11,7 @@
 // whose colours change sides when pressed, and a caption in the current
 // font.  They draw into BUFECRAN without clipping and leave COLOR and
 // OFFSETPAL as they last set them.
+#include <cstdint>
 #include <cstring>
 
 #include "program/common.h"
@@ -25,6 +26,33 @@ constexpr int ROWBYTES = machine::vga::kWidth;
 // Offset of pixel (x, y) in BUFECRAN's segment: the frame buffer's own
 // offset plus the pixel's place in the frame, modulo 64 KiB.
 inline uint BUFECRANOFS(int x, int y) { return static_cast<uint>(FPOFF(BUFECRAN) + y * ROWBYTES + x); }
+
+constexpr ulong SEGBYTES = 0x10000;
+
+// n bytes (at most 64 KiB) of value c from offset o of the frame buffer's
+// segment, wrapping at its end as LINEHORIZ's rows do.  Up to 16 bytes inside
+// the segment go as two overlapping stores, without a call.
+inline void FILLROW(uchar* fb, uint o, ulong n, uchar c) {
+  if (n <= 16 && o + n <= SEGBYTES) {
+    uchar* p = fb + o;
+    const std::uint64_t v = c * 0x0101010101010101ULL;
+    if (n >= 8) {
+      std::memcpy(p, &v, 8);
+      std::memcpy(p + n - 8, &v, 8);
+    } else if (n >= 4) {
+      std::memcpy(p, &v, 4);
+      std::memcpy(p + n - 4, &v, 4);
+    } else {
+      p[0] = c;
+      p[n / 2] = c;
+      p[n - 1] = c;
+    }
+    return;
+  }
+  const ulong first = n < SEGBYTES - o ? n : SEGBYTES - o;
+  std::memset(fb + o, c, first);
+  if (n > first) std::memset(fb, c, n - first);
+}
 
 // One line of the colour cycle over the pixels at offsets o, o + step, ...
 void CYCLE(uint o, uint step, int n) {
@@ -80,6 +108,11 @@ void RECTMOV(sint x1, sint y1, sint x2, sint y2) {
 // without a division in the row loop: ct whole steps per row and a
 // remainder rs carried in f.  A rising fade ends on col2 + 1.  A single
 // row (y2 = y1) has no steps to spread and is drawn in col1.
+//
+// Each row is the row LINEHORIZ draws (COLOR is the row's colour), filled
+// here in place: a short one (a block of a rating bar) in a store or two.
+// Rows a screen row long or longer reach the next one's start, so a run of
+// them in one colour (a band of the background) is one fill.
 void FADINGRECT(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2) {
   const int dy = y2 - y1;
   COLOR = col1;
@@ -92,19 +125,47 @@ void FADINGRECT(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2) {
   const int ct = d / dy;
   const int rs = d % dy;
   int f = 0;
-  for (int i = y1; i <= y2; ++i) {
-    LINEHORIZ(static_cast<uint>(x1), static_cast<uint>(x2), static_cast<uint>(i));
-    COLOR = static_cast<uchar>(COLOR + ct);
+  // LINEHORIZ's bytes: n of them from the left end, each row ROWBYTES on.
+  const sint wd = static_cast<sint>(static_cast<uint>(x2) - static_cast<uint>(x1));
+  const ulong n = static_cast<ulong>(wd < 0 ? -slong{wd} : slong{wd}) + 1;
+  uchar* fb = SEGPTR(FPSEG(BUFECRAN));
+  uint o = BUFECRANOFS(wd < 0 ? x2 : x1, y1);
+  uchar c = COLOR;
+  // The colour of the next row.
+  const auto step = [&] {
+    c = static_cast<uchar>(c + ct);
     f += rs;
     if (p == 1 && f >= dy) {
-      COLOR = static_cast<uchar>(COLOR + 1);
+      c = static_cast<uchar>(c + 1);
       f -= dy;
     }
     if (p == -1 && f <= dy) {
-      COLOR = static_cast<uchar>(COLOR - 1);
+      c = static_cast<uchar>(c - 1);
       f += dy;
     }
+  };
+  if (n < static_cast<ulong>(ROWBYTES)) {
+    for (int i = y1; i <= y2; ++i, o = static_cast<uint>(o + ROWBYTES)) {
+      FILLROW(fb, o, n, c);
+      step();
+    }
+  } else {
+    // Rows that join up: each band of one colour in one fill, no longer than the segment.
+    for (int i = y1; i <= y2;) {
+      const uint band = o;
+      const uchar bandc = c;
+      ulong bandn = n;
+      for (;;) {
+        ++i;
+        o = static_cast<uint>(o + ROWBYTES);
+        step();
+        if (i > y2 || c != bandc || bandn + ROWBYTES > SEGBYTES) break;
+        bandn += ROWBYTES;
+      }
+      FILLROW(fb, band, bandn, bandc);
+    }
   }
+  COLOR = c;
 }
 
 // ---------------------------------------------------------------- grey bodies

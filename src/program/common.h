@@ -377,6 +377,9 @@ void LOADSKILLS(CHARFP file);
 void INCSKILL(sint tm, sint sk);
 void DECSKILL(sint tm, sint sk);
 void TEAMEDIT();
+// One pass's picture: the whole editor screen in mode `zone` drawn into
+// BUFECRAN and presented; `flag` is the 42 x 24 image the flags are put through.
+void DRAWEDITOR(sint zone, BITMAP* flag);
 sint TEDITOR(CHARFP txt, sint x, sint y, sint width, sint nc);
 sint GETASCKEY();
 void LOADTEAMS();

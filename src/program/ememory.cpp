@@ -6,7 +6,14 @@
 #include "machine/vga.h"
 #include "program/common.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) && !defined(TEAMEDIT_PORTABLE)
+#include <tmmintrin.h>
+#define UNPACK_SSSE3 1
+#endif
 
 namespace prog {
 
@@ -123,8 +130,326 @@ FARP LOADFIX(CHARFP file) {
 
 static const slong UNBOUNDED = 0x7FFFFFFFL;
 
+// ---- the fast path
+//
+// Most of a picture decodes far from every limit: the coded bytes lie well
+// in front of the palette and of their segment's end, the output well in
+// front of its segment's end and of the room.  There UNPACKFAST takes
+// over.  It reads coded bytes ahead and writes whole words, some of them
+// over bytes beyond the last pixel it has decoded; it always puts those
+// back, so that what the output holds after it is exactly what decoding code
+// by code leaves.  By what comes next:
+//   - a run of more than 8 pixels (or of none): filled by itself, in pieces
+//     of 16 bytes, and so are the runs of two or more that follow it (flat
+//     areas);
+//   - with the byte shuffle (SSSE3): blocks of eight coded bytes, each
+//     block's pixels put together in one shuffle and one store;
+//   - without it, eight coded bytes of single pixels and runs of one (noise,
+//     dithering): their pixels packed into one word by dropping the run
+//     codes; anything else code by code, each single pixel as a byte and
+//     each run of up to 8 as one word.
+
+namespace {
+
+constexpr ulong SEGBYTES = 0x10000;
+constexpr uint FEWBYTES = 64;  // pixels decoded code by code before blocks of singles are tried again
+
+// Eight bytes as one word, the first in the low bits.
+inline std::uint64_t LOAD8(const uchar* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+inline void STORE8(uchar* p, std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+constexpr std::uint64_t HIGH = 0x8080808080808080ULL;
+constexpr std::uint64_t LOW6 = 0x3F3F3F3F3F3F3F3FULL;
+// The first n bytes of a word (n from 0 to 8).
+constexpr std::uint64_t LOWBYTES(uint n) { return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; }
+
+// Eight coded bytes, by which of them are C0h or above (bit i for byte i)
+// and by whether the first is the value of a run whose code ended the
+// eight bytes before (a byte after a run code is the run's value whatever it
+// is).  When every run code among them is C1h, the pixels are the bytes
+// that are not run codes.
+struct BLOCK {
+  std::uint64_t codes;    // FFh in each byte that is a run code
+  std::uint64_t drop[4];  // the run codes, the highest first, each as the mask of the bytes below it;
+                          // all ones where there are fewer than four
+  uint pixels;            // the bytes that are not run codes
+  uint carry;             // 1 when the last byte is a run code: the next byte is its value
+};
+constexpr BLOCK BLOCKOF(uint high, uint carry) {
+  BLOCK b{};
+  uint codes = 0;
+  for (uint i = carry; i < 8;) {
+    if (high & (1u << i)) {
+      codes |= 1u << i;
+      if (i == 7) b.carry = 1;
+      i += 2;
+    } else {
+      i += 1;
+    }
+  }
+  uint k = 0;
+  for (uint j = 8; j-- > 0;) {
+    if (codes & (1u << j)) {
+      b.codes |= std::uint64_t{0xFF} << (8 * j);
+      b.drop[k++] = LOWBYTES(j);
+    }
+  }
+  for (; k < 4; ++k) b.drop[k] = ~std::uint64_t{0};
+  b.pixels = 8 - static_cast<uint>(std::popcount(codes));
+  return b;
+}
+struct BLOCKTABLE {
+  BLOCK b[512];  // the carry in bit 8
+  constexpr BLOCKTABLE() : b{} {
+    for (uint i = 0; i < 512; ++i) b[i] = BLOCKOF(i & 255, i >> 8);
+  }
+};
+constexpr BLOCKTABLE BLOCKS;
+
+inline const BLOCK& BLOCKAT(const uchar* s, uint carry, std::uint64_t& w) {
+  w = LOAD8(s);
+  const std::uint64_t high = w & (w << 1) & HIGH;  // bit 7 in each byte of C0h or above
+  return BLOCKS.b[((high * 0x0002040810204081ULL) >> 56) | (carry << 8)];
+}
+// Whether every run code of the block is a run of one.
+inline bool SINGLES(const BLOCK& b, std::uint64_t w) { return (w & b.codes) == (0xC1C1C1C1C1C1C1C1ULL & b.codes); }
+
+// n (0 to 63) bytes of v, exactly: pieces of 16, or two that overlap.
+struct PIECE16 {
+  std::uint64_t lo, hi;
+};
+inline void FILLEXACT(uchar* d, uint n, uchar v) {
+  const std::uint64_t x = v * ONES;
+  if (n > 16) {
+    const PIECE16 p{x, x};
+    std::memcpy(d, &p, 16);
+    if (n > 32) std::memcpy(d + 16, &p, 16);
+    if (n > 48) std::memcpy(d + 32, &p, 16);
+    std::memcpy(d + n - 16, &p, 16);
+  } else if (n >= 8) {
+    STORE8(d, x);
+    STORE8(d + n - 8, x);
+  } else if (n >= 4) {
+    std::memcpy(d, &x, 4);
+    std::memcpy(d + n - 4, &x, 4);
+  } else if (n >= 2) {
+    std::memcpy(d, &x, 2);
+    std::memcpy(d + n - 2, &x, 2);
+  } else if (n == 1) {
+    d[0] = v;
+  }
+}
+
+#if UNPACK_SSSE3
+// Eight coded bytes again, now read as codes each putting its pixels down:
+// the byte of a single pixel, the byte of a run code (its value is the byte
+// after it, in the next eight when the code is the last of these).
+struct CODES {
+  std::uint64_t single;  // 01h in each byte that is one pixel
+  std::uint64_t run;     // FFh in each byte that is a run code
+  uint carry;            // 1 when the last byte is a run code: the next eight begin with its value
+};
+constexpr CODES CODESOF(uint high, uint carry) {
+  CODES c{};
+  for (uint i = carry; i < 8;) {
+    if (high & (1u << i)) {
+      c.run |= std::uint64_t{0xFF} << (8 * i);
+      if (i == 7) c.carry = 1;
+      i += 2;
+    } else {
+      c.single |= std::uint64_t{1} << (8 * i);
+      i += 1;
+    }
+  }
+  return c;
+}
+struct CODESTABLE {
+  CODES c[512];  // as BLOCKS
+  constexpr CODESTABLE() : c{} {
+    for (uint i = 0; i < 512; ++i) c[i] = CODESOF(i & 255, i >> 8);
+  }
+};
+constexpr CODESTABLE CODESAT;
+
+// Byte shuffles that move 16 bytes down by t (0 to 16): DOWN[t] takes byte
+// j + t to j, UP[t] takes byte j - (16 - t) to j; 80h leaves a byte 0.
+struct SHIFTS {
+  alignas(16) uchar down[17][16];
+  alignas(16) uchar up[17][16];
+  constexpr SHIFTS() : down{}, up{} {
+    for (uint t = 0; t <= 16; ++t)
+      for (uint j = 0; j < 16; ++j) {
+        down[t][j] = static_cast<uchar>(j + t < 16 ? j + t : 0x80);
+        up[t][j] = static_cast<uchar>(j >= 16 - t ? j - (16 - t) : 0x80);
+      }
+  }
+};
+constexpr SHIFTS SHIFT;
+
+// Blocks of eight coded bytes while s stays at or below slast and d at or
+// below dlast, each block's pixels (up to 16) put together with one byte
+// shuffle and written as one 16-byte store whose bytes beyond the pixels
+// are those that lay there (keep: the 16 bytes at d before decoding reached
+// them).  For each output byte the shuffle takes the value of the code it
+// belongs to: the number of codes whose pixels end at or before it.  A
+// block ends in front of a run of more than 8 (or of none) and where its
+// pixels would pass 16; returns there, or where a block would begin with
+// the value of the run before (s moved past it).
+__attribute__((target("ssse3"))) uchar* UNPACKBLOCKS(const uchar*& s, const uchar* slast, uchar* d,
+                                                     const uchar* dlast) {
+  __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  const __m128i upto1 = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  const __m128i at = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  uint carry = 0;
+  while (s <= slast && d <= dlast) {
+    const std::uint64_t w = LOAD8(s);
+    const std::uint64_t high = w & (w << 1) & HIGH;  // bit 7 in each byte of C0h or above
+    const CODES& c = CODESAT.c[((high * 0x0002040810204081ULL) >> 56) | (carry << 8)];
+    std::uint64_t single = c.single, run = c.run, counts = w & LOW6 & c.run;
+    // Pixels up to each code, its own included (right as far as the first long run).
+    const std::uint64_t upto = (single | counts) * ONES;
+    // The first code that does not fit: a long run, or pixels past 16.
+    const std::uint64_t cut = (((counts + 0x7777777777777777ULL) & run) | (upto + 0x6F6F6F6F6F6F6F6FULL)) & HIGH;
+    uint used = 8, next = c.carry;
+    if (cut != 0) {
+      used = static_cast<uint>(std::countr_zero(cut)) / 8;
+      const std::uint64_t before = LOWBYTES(used);
+      single &= before;
+      run &= before;
+      counts &= before;
+      next = 0;
+    }
+    const std::uint64_t upto8 = (single | counts) * ONES;
+    const uint total = static_cast<uint>(upto8 >> 56);
+    const std::uint64_t v = (w & ~run) | (LOAD8(s + 1) & run);  // each code's value
+    const __m128i u = _mm_cvtsi64_si128(static_cast<long long>(upto8));
+    __m128i idx = _mm_setzero_si128();
+    for (int i = 0; i < 8; ++i)
+      idx = _mm_sub_epi8(idx, _mm_cmpgt_epi8(upto1, _mm_shuffle_epi8(u, _mm_set1_epi8(static_cast<char>(i)))));
+    const __m128i px = _mm_shuffle_epi8(_mm_cvtsi64_si128(static_cast<long long>(v)), idx);
+    const __m128i mine = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(total)), at);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_and_si128(mine, px), _mm_andnot_si128(mine, keep)));
+    const __m128i beyond = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16));
+    keep = _mm_or_si128(_mm_shuffle_epi8(keep, _mm_load_si128(reinterpret_cast<const __m128i*>(SHIFT.down[total]))),
+                        _mm_shuffle_epi8(beyond, _mm_load_si128(reinterpret_cast<const __m128i*>(SHIFT.up[total]))));
+    d += total;
+    s += used;
+    carry = next;
+    if (used < 8) break;
+  }
+  s += carry;
+  return d;
+}
+
+// Whether the processor has the byte shuffle (SSSE3); asked once.
+bool HAVESHUFFLE() {
+  static const bool have = __builtin_cpu_supports("ssse3");
+  return have;
+}
+#endif
+
+// A code filled by itself: a run of more than 8, or of none.
+inline bool LONGRUN(uchar c) { return c > 0xC8 || c == 0xC0; }
+
+// Decodes while s stays at or below slast and d at or below dlast (s at a
+// code); runs go on to runlast.  The caller keeps 2 * FEWBYTES + 16 coded
+// bytes behind slast, 2 behind runlast and FEWBYTES + 72 output bytes behind
+// dlast.  Returns the new d, moves s on.
+
+uchar* UNPACKFAST(const uchar*& s, const uchar* slast, const uchar* runlast, uchar* d, const uchar* dlast) {
+  bool tryblocks = true;  // whether the codes decoded one by one last were all single pixels or runs of one
+  while (s <= runlast && d <= dlast) {
+    if (LONGRUN(s[0])) {
+      // And the runs of two or more after it (flat areas, and their edges).
+      do {
+        const uint n = s[0] & 0x3Fu;
+        FILLEXACT(d, n, s[1]);
+        d += n;
+        s += 2;
+      } while (s <= runlast && d <= dlast && s[0] >= 0xC2);
+      continue;
+    }
+    if (s > slast) break;
+#if UNPACK_SSSE3
+    if (HAVESHUFFLE()) {
+      d = UNPACKBLOCKS(s, slast, d, dlast);
+      continue;
+    }
+#endif
+    std::uint64_t w;
+    const BLOCK* b = tryblocks ? &BLOCKAT(s, 0, w) : nullptr;
+    if (b != nullptr && SINGLES(*b, w)) {
+      // keep: the eight bytes at d as they were before decoding reached them.
+      std::uint64_t keep = LOAD8(d);
+      uint carry;
+      do {
+        std::uint64_t px = w;
+        for (uint k = 0; k < 4; ++k) px = (px & b->drop[k]) | ((px >> 8) & ~b->drop[k]);
+        const uint n = b->pixels;
+        const std::uint64_t mine = LOWBYTES(n);
+        STORE8(d, (px & mine) | (keep & ~mine));
+        const std::uint64_t beyond = LOAD8(d + 8);
+        keep = n >= 8 ? beyond : (keep >> (8 * n)) | (beyond << (64 - 8 * n));
+        d += n;
+        s += 8;
+        carry = b->carry;
+        if (!(s <= slast && d <= dlast)) break;
+        b = &BLOCKAT(s, carry, w);
+      } while (SINGLES(*b, w));
+      if (carry) {  // the last run code's value, the first byte here
+        STORE8(d, (keep & ~std::uint64_t{0xFF}) | s[0]);
+        d += 1;
+        s += 1;
+      }
+      continue;
+    }
+    // Code by code, until FEWBYTES pixels are down (each code puts down at
+    // least one, so at most 2 * FEWBYTES coded bytes go) or a long run comes.
+    // A run's word may write up to 8 bytes beyond its pixels; the bytes
+    // that end up beyond the last pixel are put back from the copy of what
+    // lay there before.
+    uchar before[FEWBYTES + 16];
+    std::memcpy(before, d, sizeof before);
+    uchar* const d0 = d;
+    uchar* const dstop = d + FEWBYTES;
+    uint longer = 0;  // runs of more than one
+    do {
+      const uchar c = s[0];
+      if (c < 0xC0) {
+        *d++ = c;
+        s += 1;
+      } else {
+        const uint n = c & 0x3Fu;
+        if (n == 0 || n > 8) break;
+        STORE8(d, s[1] * ONES);
+        longer |= n > 1;
+        d += n;
+        s += 2;
+      }
+    } while (d < dstop);
+    std::memcpy(d, before + (d - d0), 8);
+    tryblocks = longer == 0;
+  }
+  return d;
+}
+
+// True when the linear ranges [a, a + n) and [b, b + m) have no byte in common.
+inline bool APART(ulong a, ulong n, ulong b, ulong m) { return a + n <= b || b + m <= a; }
+
+}  // namespace
+
 // The decoder proper.  Writes at most room bytes; -1 when the data would
-// write more (what fits before that point is written).
+// write more (what fits before that point is written).  Code by code near
+// the limits, through UNPACKFAST between them; source and destination in one
+// another's way go code by code all along.
 static slong UNPACK(FARP source, FARP dest, uint len, slong room) {
   const uchar* src = SEGPTR(FPSEG(source));
   uint rd = FPOFF(source);
@@ -133,7 +458,26 @@ static slong UNPACK(FARP source, FARP dest, uint len, slong room) {
   const uint stop = (uint)(len - machine::vga::kDacBytes);
   slong written = 0;
   uint pos = 128;
+  // What the fast path may read and write: coded bytes up to `coded`, the
+  // output up to `margin` in front of its end or of the room.
+  const ulong coded = rd + ulong{stop} < SEGBYTES ? rd + ulong{stop} : SEGBYTES;
+  const ulong sbehind = 2 * FEWBYTES + 16, dbehind = FEWBYTES + 72;
+  const bool apart = coded <= rd + 128ul ||
+                     APART(ulong{FPSEG(dest)} * 16, SEGBYTES, ulong{FPSEG(source)} * 16 + rd + 128, coded - rd - 128);
   do {
+    if (apart && rd + ulong{pos} + 2 <= coded && wr + dbehind <= SEGBYTES && written + slong{dbehind} <= room &&
+        (rd + ulong{pos} + sbehind <= coded || LONGRUN(src[rd + pos]))) {
+      const uchar* s = src + rd + pos;
+      uchar* const d0 = dst + wr;
+      const ulong ahead = room - written - slong{dbehind} < slong{SEGBYTES} ? static_cast<ulong>(room - written - slong{dbehind}) : SEGBYTES;
+      const ulong dlast = SEGBYTES - dbehind < wr + ahead ? SEGBYTES - dbehind : wr + ahead;
+      const uchar* slast = coded >= sbehind ? src + coded - sbehind : src;  // none when coded is that short
+      uchar* const d = UNPACKFAST(s, slast, src + coded - 2, d0, dst + dlast);
+      pos = (uint)(s - (src + rd));
+      wr = (uint)(wr + (d - d0));
+      written += static_cast<slong>(d - d0);
+      continue;
+    }
     uchar b = src[(uint)(rd + pos++)];
     if (b >= 0xC0) {
       uint count = b - 0xC0;

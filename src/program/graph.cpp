@@ -13,6 +13,8 @@
 // The bulk copies and fills would run with interrupts disabled on the real
 // machine; the machine here runs no interrupt handler in between, so there
 // is nothing to disable.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "machine/bios.h"
@@ -73,6 +75,102 @@ inline void WALKMIRROR(uchar* fb, uint o, const uchar* img, uint s, uint w, uint
     o = static_cast<uint>(o + ROWBYTES);
   }
 }
+
+// Eight bytes as one 64-bit word, the first byte in the low bits.
+inline std::uint64_t LOAD8(const uchar* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+inline void STORE8(uchar* p, std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+// Eight pixels as one 64-bit vector of bytes (lane i the byte at p + i), so
+// that a row of up to eight pixels is worked on in one piece.
+typedef uchar PIX8 __attribute__((vector_size(8)));
+// FFh in the lanes below n, 0 in the others (n from 1 to 8).
+inline PIX8 LANES8(uint n) {
+  static constexpr PIX8 lanes[9] = {
+      {0, 0, 0, 0, 0, 0, 0, 0},         {0xFF, 0, 0, 0, 0, 0, 0, 0},
+      {0xFF, 0xFF, 0, 0, 0, 0, 0, 0},   {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+  return lanes[n];
+}
+
+// SPUT's rule on the pixels of `lanes` in one masked blend: where the image
+// byte is not 0 the frame byte becomes it plus ofs (modulo 256), elsewhere
+// and beyond the lanes it is written back as it was.
+inline void SBLEND(uchar* d, const uchar* p, PIX8 lanes, uchar ofs) {
+  PIX8 px, old;
+  std::memcpy(&px, p, 8);
+  std::memcpy(&old, d, 8);
+  const PIX8 q = px & lanes;
+  const PIX8 kept = reinterpret_cast<PIX8>(q == 0);
+  // With no offset the drawn bytes are the image bytes, and q is 0 where kept.
+  const PIX8 out = ofs == 0 ? (old & kept) | q : (old & kept) | ((q + ofs) & ~kept);
+  std::memcpy(d, &out, 8);
+}
+
+// 1 to 16 bytes of value c, written in place as two overlapping stores:
+// the short rows of bars and frames cost no call.
+inline void FILLSHORT(uchar* p, uint n, uchar c) {
+  const std::uint64_t v = c * ONES;
+  if (n >= 8) {
+    STORE8(p, v);
+    STORE8(p + n - 8, v);
+  } else if (n >= 4) {
+    std::memcpy(p, &v, 4);
+    std::memcpy(p + n - 4, &v, 4);
+  } else {
+    p[0] = c;
+    p[n / 2] = c;
+    p[n - 1] = c;
+  }
+}
+
+// A row of 1 to 64 bytes copied in place as memmove copies it (every byte
+// read before any is written), in pieces of 16, 8, 4, 2 and 1 bytes, the
+// last piece overlapping the one before: a flag's row costs no call.
+struct PIECE16 {
+  uchar b[16];
+};
+inline void COPYSHORT(uchar* d, const uchar* p, uint n) {
+  if (n >= 16) {
+    // Pieces at 0, 16 and 32 as far as they fit, and one that ends the row.
+    PIECE16 a, b, c, e;
+    std::memcpy(&a, p, 16);
+    if (n > 32) std::memcpy(&b, p + 16, 16);
+    if (n > 48) std::memcpy(&c, p + 32, 16);
+    std::memcpy(&e, p + n - 16, 16);
+    std::memcpy(d, &a, 16);
+    if (n > 32) std::memcpy(d + 16, &b, 16);
+    if (n > 48) std::memcpy(d + 32, &c, 16);
+    std::memcpy(d + n - 16, &e, 16);
+  } else if (n >= 8) {
+    const std::uint64_t a = LOAD8(p), b = LOAD8(p + n - 8);
+    STORE8(d, a);
+    STORE8(d + n - 8, b);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else if (n > 0) {
+    const uchar a = p[0], b = p[n / 2], c = p[n - 1];
+    d[0] = a;
+    d[n / 2] = b;
+    d[n - 1] = c;
+  }
+}
+
+// True when the linear ranges [a, a + n) and [b, b + m) have no byte in common.
+inline bool APART(ulong a, ulong n, ulong b, ulong m) { return a + n <= b || b + m <= a; }
 
 }  // namespace
 
@@ -163,10 +261,25 @@ static void COPYROWS(uint WX, uint WY, const BITMAP* CE, bool toframe) {
   const uint w = static_cast<uint>(CE->x), h = static_cast<uint>(CE->y);
   uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(WX, WY));
   uint s = FPOFF(CE->px);
+  if (h != 0 && w <= 64 && o + (ulong{h} - 1) * ROWBYTES + w <= SEGBYTES && s + ulong{h} * w <= SEGBYTES) {
+    // Every row inside both segments: a flag, a saved name field.
+    uchar* d = fb + o;
+    uchar* p = img + s;
+    for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) {
+      if (toframe) COPYSHORT(d, p, w);
+      else COPYSHORT(p, d, w);
+    }
+    return;
+  }
   for (uint row = 0; row < h; ++row) {
     if (o + ulong{w} <= SEGBYTES && s + ulong{w} <= SEGBYTES) {
-      if (toframe) std::memmove(fb + o, img + s, w);
-      else std::memmove(img + s, fb + o, w);
+      if (w <= 64) {
+        if (toframe) COPYSHORT(fb + o, img + s, w);
+        else COPYSHORT(img + s, fb + o, w);
+      } else {
+        if (toframe) std::memmove(fb + o, img + s, w);
+        else std::memmove(img + s, fb + o, w);
+      }
     } else {
       uint od = o, os = s;
       for (uint i = 0; i < w; ++i, ++od, ++os) {
@@ -184,11 +297,51 @@ void PUT(uint WX, uint WY, const BITMAP* CE) { COPYROWS(WX, WY, CE, true); }
 void GET(uint WX, uint WY, const BITMAP* CE) { COPYROWS(WX, WY, CE, false); }
 
 // Colour 0 is transparent; every other pixel is drawn OFFSETPAL further on.
+// Rows go over eight pixels at a time as one masked blend (SBLEND).  An
+// image with a row whose eight-byte pieces would cross the end of either
+// segment goes pixel by pixel, wrapping as the offsets do; so does an image
+// that lies in the frame buffer's segment, where a piece read ahead could
+// miss pixels a row has just drawn.
 void SPUT(uint WX, uint WY, const BITMAP* CE) {
   const uchar ofs = OFFSETPAL;
-  WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(WX, WY)),
-       SEGPTR(FPSEG(CE->px)), FPOFF(CE->px), static_cast<uint>(CE->x), static_cast<uint>(CE->y),
-       [ofs](uchar& d, uchar s) { d = s ? static_cast<uchar>(s + ofs) : d; });
+  uchar* fb = SEGPTR(FPSEG(BUFECRAN));
+  const uchar* img = SEGPTR(FPSEG(CE->px));
+  const uint w = static_cast<uint>(CE->x), h = static_cast<uint>(CE->y);
+  uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(WX, WY));
+  uint s = FPOFF(CE->px);
+  if (w == 0 || h == 0) return;
+  const ulong fblin = ulong{FPSEG(BUFECRAN)} * 16, imglin = ulong{FPSEG(CE->px)} * 16 + s;
+  if (w <= 8) {  // a glyph: one piece a row; text is mostly drawn with no offset
+    const ulong last = ulong{h} - 1;
+    if (o + last * ROWBYTES + 8 <= SEGBYTES && s + last * w + 8 <= SEGBYTES &&
+        APART(fblin, SEGBYTES, imglin, ulong{w} * h)) {
+      uchar* d = fb + o;
+      const uchar* p = img + s;
+      const PIX8 lanes = LANES8(w);
+      if (ofs == 0)
+        for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, lanes, 0);
+      else
+        for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, lanes, ofs);
+      return;
+    }
+  }
+  const ulong reach = (ulong{w} + 7) & ~ulong{7};  // the bytes of a row's pieces
+  if (w > 8 && o + (ulong{h} - 1) * ROWBYTES + reach <= SEGBYTES && s + (ulong{h} - 1) * w + reach <= SEGBYTES &&
+      APART(fblin, SEGBYTES, imglin, ulong{w} * h)) {
+    uchar* d = fb + o;
+    const uchar* p = img + s;
+    const PIX8 all = LANES8(8), last = LANES8(w - static_cast<uint>(reach - 8));  // a row's last piece
+    for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w)
+      for (ulong i = 0; i < w; i += 8) SBLEND(d + i, p + i, i + 8 < w ? all : last, ofs);
+    return;
+  }
+  for (uint row = 0; row < h; ++row) {
+    uint od = o, os = s;
+    for (uint i = 0; i < w; ++i, ++od, ++os)
+      if (img[os] != 0) fb[od] = static_cast<uchar>(img[os] + ofs);
+    o = static_cast<uint>(o + ROWBYTES);
+    s = static_cast<uint>(s + w);
+  }
 }
 
 // Colour 0 is transparent, and so is every frame pixel whose colour is on
@@ -319,7 +472,10 @@ void LINEHORIZ(uint X1, uint X2, uint Y) {
   const sint d = static_cast<sint>(X2 - X1);
   const ulong n = static_cast<ulong>(d < 0 ? -slong{d} : slong{d}) + 1;
   const uint left = d < 0 ? X2 : X1;  // the same bytes, filled from their left end
-  FILLWRAP(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(left, Y)), n, COLOR);
+  uchar* fb = SEGPTR(FPSEG(BUFECRAN));
+  const uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(left, Y));
+  if (n <= 16 && o + n <= SEGBYTES) FILLSHORT(fb + o, static_cast<uint>(n), COLOR);
+  else FILLWRAP(fb, o, n, COLOR);
 }
 
 // ---------------------------------------------------------------- effects

@@ -179,7 +179,7 @@ static bool HOTKEY(sint key, CHARFP caption) {
   return key == c || key == c + 32;
 }
 
-static void DRAWEDITOR(sint zone, BITMAP* flag) {
+void DRAWEDITOR(sint zone, BITMAP* flag) {
   FADINGRECT(0, 0, 320, 100, 136, 151);
   FADINGRECT(0, 100, 320, 200, 151, 136);
   OFFSETPAL = 0;

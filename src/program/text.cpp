@@ -175,6 +175,8 @@ sint GETTEXTEXTENT(CHARFP s) {
 void TEXTXY(sint x, sint y, CHARFP text) {
   const uchar* seg = SEGPTR(FPSEG(text));
   const BITMAP* glyph = (const BITMAP*)HOSTPTR(CRTF.font);
+  const uchar* tab = SEGPTR(FPSEG(CRTF.tabchar));  // MAPCHAR's table, looked up once
+  const uint tabofs = FPOFF(CRTF.tabchar);
   sint px = x, py = y;
   for (uint off = FPOFF(text); seg[off] != 0; off = (uint)(off + 1)) {
     uchar c = seg[off];
@@ -183,7 +185,7 @@ void TEXTXY(sint x, sint y, CHARFP text) {
       py = (sint)(py + CRTF.y + 2);
       continue;
     }
-    const BITMAP* g = &glyph[MAPCHAR(c)];
+    const BITMAP* g = &glyph[tab[(uint)(tabofs + c)]];
     SPUT((uint)px, (uint)py, g);
     px = (sint)(px + g->x);
   }

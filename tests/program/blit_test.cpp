@@ -75,6 +75,13 @@ const Place kPlaces[] = {
     // Rows that run past the buffer's end come in again at its top, and an
     // image that crosses its segment's end is read on from the segment's start.
     {"wrapping", 250, 204, 101, 3, 0xFFA0},
+    // Glyph-sized and flag-sized images at the ends of both segments: rows of
+    // eight whose last ends on the last byte, rows of five that end three
+    // bytes before it (a word of eight would not fit), a flag running over it.
+    {"rows of eight up to both ends", 248, 196, 8, 9, 0xFFB8},
+    {"rows of five near both ends", 250, 196, 5, 9, 0xFFD3},
+    {"flag rows over the buffer's end", 30, 188, 42, 24, 0x0100},
+    {"a glyph read over its segment's end", 7, 3, 5, 4, 0xFFF5},
 };
 
 TEST_F(BlitTest, EveryRuleAtEveryPlacementMatchesItsPixelModel) {
@@ -92,6 +99,50 @@ TEST_F(BlitTest, EveryRuleAtEveryPlacementMatchesItsPixelModel) {
           d = r.pixel(img(b, i, j), d);
         }
       r.draw(pl.x, pl.y, &b);
+      const std::vector<std::uint8_t> got = frame();
+      for (std::uint32_t o = 0; o < 0x10000; ++o) ASSERT_EQ(got[o], want[o]) << "offset " << o;
+    }
+  }
+}
+
+// An image that lies in the frame buffer itself, where the rows drawn run
+// over the image's own bytes: PUT copies each row as a whole (the bytes of a
+// row are all read before any is written), SPUT goes pixel after pixel, so
+// that a pixel drawn is read again as the image's where the two meet.
+TEST_F(BlitTest, AnImageInTheFrameBufferIsReadAsTheDrawingLeavesIt) {
+  struct Case {
+    const char* name;
+    std::uint16_t imgoff;
+    int dx;  // where the first row begins, from the image's first byte
+    unsigned w, h;
+  };
+  const Case cases[] = {
+      {"rows begun three bytes into the image", 0x1000, 3, 8, 9},
+      {"rows over the image's later rows", 0x2000, 0, 42, 24},
+      {"rows begun two bytes before the image", 0x3000, -2, 6, 4},
+  };
+  for (const Case& c : cases) {
+    const unsigned x = static_cast<unsigned>(static_cast<int>(c.imgoff % 320u) + c.dx), y = c.imgoff / 320u;
+    for (int rule = 0; rule < 2; ++rule) {
+      SCOPED_TRACE(std::string(c.name) + (rule ? ", SPUT" : ", PUT"));
+      fill_pattern(fb());
+      for (std::uint32_t o = 0; o < 0x10000; ++o)
+        if (o % 5 == 0) fb()[o] = 0;  // transparent pixels in the image
+      std::vector<std::uint8_t> want = frame();
+      OFFSETPAL = 0x35;
+      for (unsigned j = 0; j < c.h; ++j) {
+        const unsigned src = (c.imgoff + j * c.w) & 0xFFFF, dst = ((y + j) * 320 + x) & 0xFFFF;
+        if (rule == 0) {
+          const std::vector<std::uint8_t> row(want.begin() + src, want.begin() + src + c.w);
+          std::copy(row.begin(), row.end(), want.begin() + dst);
+        } else {
+          for (unsigned i = 0; i < c.w; ++i)
+            if (want[src + i] != 0) want[dst + i] = static_cast<std::uint8_t>(want[src + i] + 0x35);
+        }
+      }
+      const BITMAP b{static_cast<sint>(c.w), static_cast<sint>(c.h), FARPTR(kFrameSeg, c.imgoff)};
+      if (rule == 0) PUT(x, y, &b);
+      else SPUT(x, y, &b);
       const std::vector<std::uint8_t> got = frame();
       for (std::uint32_t o = 0; o < 0x10000; ++o) ASSERT_EQ(got[o], want[o]) << "offset " << o;
     }
@@ -176,6 +227,21 @@ TEST_F(BlitTest, GetCopiesTheAreaOutAndPutBringsItBack) {
         want[o] = before[o];
       }
     EXPECT_EQ(frame(), want);
+  }
+}
+
+// Rows up to 64 bytes are copied in pieces that depend on the width: every
+// width, a few rows each, into a frame whose other bytes must stay.
+TEST_F(BlitTest, PutCopiesRowsOfEveryShortWidthExactly) {
+  for (unsigned w = 1; w <= 64; ++w) {
+    SCOPED_TRACE(testing::Message() << "width " << w);
+    fill_pattern(fb());
+    const BITMAP b = image(static_cast<std::uint16_t>(w), 3);
+    std::vector<std::uint8_t> want = frame();
+    for (unsigned j = 0; j < 3; ++j)
+      for (unsigned i = 0; i < w; ++i) want[(40 + j) * 320 + 17 + i] = img(b, i, j);
+    PUT(17, 40, &b);
+    ASSERT_EQ(frame(), want);
   }
 }
 

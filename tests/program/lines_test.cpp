@@ -114,6 +114,10 @@ TEST_F(LinesTest, HorizontalAndVerticalLinesStoreColorInEitherOrder) {
       {"LINEHORIZ(250, 259, 204)", [] { LINEHORIZ(250, 259, 204); },
        {{250, 204}, {251, 204}, {252, 204}, {253, 204}, {254, 204}, {255, 204}, {0, 0}, {1, 0}, {2, 0}, {3, 0}}},
       {"LINEVERT(10, 205, 203)", [] { LINEVERT(10, 205, 203); }, {{10, 203}, {10, 204}, {74, 0}}},  // 65610 is 74
+      // A short row that ends on the buffer's last byte, and one a byte longer.
+      {"LINEHORIZ(248, 255, 204)", [] { LINEHORIZ(248, 255, 204); },
+       {{248, 204}, {249, 204}, {250, 204}, {251, 204}, {252, 204}, {253, 204}, {254, 204}, {255, 204}}},
+      {"LINEHORIZ(253, 256, 204)", [] { LINEHORIZ(253, 256, 204); }, {{253, 204}, {254, 204}, {255, 204}, {0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -87,6 +87,54 @@ TEST_F(WidgetsTest, FadingRectIsNotClipped) {
   EXPECT_EQ(fb()[64321], 0xFF);
 }
 
+// The frame buffer is a ring of 64 KiB: a fade drawn so that its rows run
+// over the end of the buffer leaves what the same fade leaves drawn higher
+// up, turned round the ring by the rows between.  Joined rows of one colour
+// are filled as one band, short rows in place; both must wrap as rows do.
+TEST_F(WidgetsTest, FadingRectAcrossTheBuffersEndWrapsAsItsRowsDo) {
+  struct Case {
+    const char* name;
+    sint x1, x2, rows;
+    uchar col1, col2;
+    int y;  // where the fade is drawn over the end
+  };
+  const Case cases[] = {
+      {"joined rows, bands over the end", 0, 320, 40, 136, 151, 190},
+      {"joined rows, a band beginning at the end", 0, 320, 60, 10, 11, 180},
+      {"wider than a row", 0, 400, 30, 200, 170, 199},
+      {"rating-bar blocks", 187, 190, 7, 115, 107, 202},
+      {"rows of 16", 250, 265, 9, 40, 60, 200},
+      {"rows of 200", 60, 259, 12, 50, 40, 198},
+      {"one colour over more rows than the buffer holds", 0, 320, 400, 50, 50, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int y0 = 20;
+    const std::uint32_t turn = static_cast<std::uint32_t>((c.y - y0) * 320);
+    fill_pattern(fb());
+    const std::vector<std::uint8_t> start = frame();
+    FADINGRECT(c.x1, static_cast<sint>(y0), c.x2, static_cast<sint>(y0 + c.rows), c.col1, c.col2);
+    const std::vector<std::uint8_t> up = frame();
+    // Only the rows' bytes changed, each byte to the colour of the last row over it.
+    std::vector<int> last(0x10000, -1);
+    for (int i = 0; i <= c.rows; ++i)
+      for (int k = c.x1; k <= c.x2; ++k) last[static_cast<std::uint32_t>((y0 + i) * 320 + k) & 0xFFFF] = i;
+    std::vector<int> colour(static_cast<std::size_t>(c.rows) + 1, -1);
+    for (std::uint32_t o = 0; o < 0x10000; ++o) {
+      if (last[o] < 0) {
+        ASSERT_EQ(up[o], start[o]) << "outside the rows, offset " << o;
+      } else {
+        int& rc = colour[static_cast<std::size_t>(last[o])];
+        if (rc < 0) rc = up[o];
+        ASSERT_EQ(up[o], rc) << "row " << last[o] << ", offset " << o;
+      }
+    }
+    for (std::uint32_t o = 0; o < 0x10000; ++o) fb()[(o + turn) & 0xFFFF] = start[o];
+    FADINGRECT(c.x1, static_cast<sint>(c.y), c.x2, static_cast<sint>(c.y + c.rows), c.col1, c.col2);
+    for (std::uint32_t o = 0; o < 0x10000; ++o) ASSERT_EQ(fb()[(o + turn) & 0xFFFF], up[o]) << "offset " << o;
+  }
+}
+
 TEST_F(WidgetsTest, FadingRectUpsideDownDrawsNothing) {
   std::memset(fb(), 0xFF, 0x10000);
   const std::vector<std::uint8_t> before = frame();

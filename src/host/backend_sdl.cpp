@@ -10,6 +10,8 @@
 //     --> the changed rectangles are shown (SDL_UpdateWindowSurfaceRects) at
 //         most once per refresh of the desktop, the latest frame each time;
 //         an unchanged frame shows nothing, a hidden window draws nothing.
+//     On X11 the backend puts the rectangles itself (backend_sdl_x11.h),
+//     without SDL's round trip to the server.
 //   SDL key events and text input --> sdl::KeyboardInput --> machine::bios::push_key,
 //     at once, whenever events are taken; Alt+Enter and Ctrl+F5 stay here.
 //   SDL mouse motion and buttons --> the pixel of the picture under the
@@ -45,6 +47,7 @@
 #include "host/backend_sdl.h"
 #include "host/backend_sdl_keys.h"
 #include "host/backend_sdl_library.h"
+#include "host/backend_sdl_x11.h"
 #include "host/env.h"
 #include "host/host.h"
 #include "host/screenshot.h"
@@ -66,7 +69,7 @@ constexpr std::uint64_t kMs = 1'000'000;
 constexpr std::uint64_t kPollInterval = 4 * kMs;
 // SDL is asked at least this often even when the X connection has brought
 // nothing: it has other sources of its own (an input method over D-Bus).
-constexpr std::uint64_t kQuietPump = 50 * kMs;
+constexpr std::uint64_t kQuietPump = 100 * kMs;
 // When the desktop does not say how often it refreshes.
 constexpr int kDefaultRefreshHz = 60;
 
@@ -93,6 +96,7 @@ class SdlBackend final : public machine::Backend {
   bool connection_has_data();       // X11: the server has sent something not yet taken
   std::uint64_t host_ns() const;    // the host's monotonic clock
   bool fit_canvas();                // false when there is no surface to draw on
+  bool has_canvas() const { return surface_ || image_pixels_; }
   // Shows changed rectangles: at most once per refresh of the desktop, or at once.
   void show(const std::vector<window::Rect>& rects, bool at_once = false);
   void push();                      // the rectangles shown since the last push, to the screen
@@ -106,6 +110,10 @@ class SdlBackend final : public machine::Backend {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's surface that the view draws for
   SDL_Surface* canvas_ = nullptr;   // view_'s own canvas, when the surface is of another format
+#ifdef TEAMEDIT_X11_IMAGE
+  std::unique_ptr<x11::Image> x11_image_;  // X11: the picture in the server's shared memory
+#endif
+  std::uint32_t* image_pixels_ = nullptr;  // x11_image_'s pixels, which the view draws into
   window::View view_;
   sdl::KeyboardInput keyboard_;
   std::vector<SDL_Rect> pending_;     // changed, not yet sent to the screen
@@ -174,6 +182,10 @@ bool SdlBackend::open(const char* library, std::string& error) {
   if (sdl_.SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
     x11_display_ = info.info.x11.display;
     x11_fd_ = ConnectionNumber(x11_display_);
+#ifdef TEAMEDIT_X11_IMAGE
+    x11_image_ = std::make_unique<x11::Image>();
+    if (!x11_image_->open(x11_display_, info.info.x11.window)) x11_image_.reset();
+#endif
   }
 #endif
   if (!fit_canvas()) {
@@ -184,12 +196,32 @@ bool SdlBackend::open(const char* library, std::string& error) {
 }
 
 SdlBackend::~SdlBackend() {
+#ifdef TEAMEDIT_X11_IMAGE
+  x11_image_.reset();
+#endif
   if (canvas_) sdl_.SDL_FreeSurface(canvas_);
   if (window_) sdl_.SDL_DestroyWindow(window_);
   if (initialized_) sdl_.SDL_Quit();
 }
 
 bool SdlBackend::fit_canvas() {
+#ifdef TEAMEDIT_X11_IMAGE
+  if (x11_image_) {
+    // X11 gives SDL's window size in pixels.
+    int w = 0, h = 0;
+    sdl_.SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    if (image_pixels_ && w == view_.width() && h == view_.height()) return true;
+    pending_.clear();  // a new image is drawn whole
+    int pitch = 0;
+    image_pixels_ = x11_image_->image(w, h, pitch);
+    if (image_pixels_) {
+      view_.resize(w, h, image_pixels_, pitch);
+      return true;
+    }
+    x11_image_.reset();  // no shared memory for this size: SDL's window surface from here on
+  }
+#endif
   SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
   if (!surface) return false;
   if (surface == surface_ && surface->w == view_.width() && surface->h == view_.height() &&
@@ -222,19 +254,24 @@ void SdlBackend::take_refresh_rate() {
 }
 
 void SdlBackend::show(const std::vector<window::Rect>& rects, bool at_once) {
-  if (hidden_ || closed_ || !surface_) return;
+  if (hidden_ || closed_ || !has_canvas()) return;
   for (const window::Rect& r : rects) pending_.push_back({r.x, r.y, r.w, r.h});
   if (!pending_.empty() && (at_once || now_ns() >= next_push_)) push();
 }
 
 void SdlBackend::push() {
-  if (canvas_) {
-    for (const SDL_Rect& r : pending_) {
-      SDL_Rect src = r, dst = r;
-      sdl_.SDL_UpperBlit(canvas_, &src, surface_, &dst);
+#ifdef TEAMEDIT_X11_IMAGE
+  if (x11_image_) x11_image_->put(pending_);
+#endif
+  if (!image_pixels_) {
+    if (canvas_) {
+      for (const SDL_Rect& r : pending_) {
+        SDL_Rect src = r, dst = r;
+        sdl_.SDL_UpperBlit(canvas_, &src, surface_, &dst);
+      }
     }
+    sdl_.SDL_UpdateWindowSurfaceRects(window_, pending_.data(), static_cast<int>(pending_.size()));
   }
-  sdl_.SDL_UpdateWindowSurfaceRects(window_, pending_.data(), static_cast<int>(pending_.size()));
   pending_.clear();
   // Pushes keep to the desktop's rate on average: a frame that comes early
   // waits for the next one, and a push after a pause starts a new count.
@@ -467,9 +504,12 @@ void SdlBackend::window_event(const SDL_WindowEvent& w) {
       if (!closed_ && fit_canvas() && !hidden_) show(view_.redraw(), true);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      if (!closed_ && !hidden_ && surface_) {
+      if (!closed_ && !hidden_ && has_canvas()) {
         pending_.clear();
-        sdl_.SDL_UpdateWindowSurface(window_);
+#ifdef TEAMEDIT_X11_IMAGE
+        if (x11_image_) x11_image_->put({{0, 0, view_.width(), view_.height()}});
+#endif
+        if (!image_pixels_) sdl_.SDL_UpdateWindowSurface(window_);
       }
       break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:

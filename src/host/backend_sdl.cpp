@@ -1,5 +1,7 @@
 // The SDL2 window backend.
 //
+//   SDL2 itself is loaded when the window opens (backend_sdl_library.h): a
+//     run without a window maps none of it.
 //   present(machine::Screen) at each retrace and mode change
 //     --> window::View: compare with the screen shown, scale what changed
 //         sharply onto the 4:3 picture area of a window-sized canvas
@@ -8,6 +10,8 @@
 //     --> the changed rectangles are shown (SDL_UpdateWindowSurfaceRects) at
 //         most once per refresh of the desktop, the latest frame each time;
 //         an unchanged frame shows nothing, a hidden window draws nothing.
+//     On X11 the backend puts the rectangles itself (backend_sdl_x11.h),
+//     without SDL's round trip to the server.
 //   SDL key events and text input --> sdl::KeyboardInput --> machine::bios::push_key,
 //     at once, whenever events are taken; Alt+Enter and Ctrl+F5 stay here.
 //   SDL mouse motion and buttons --> the pixel of the picture under the
@@ -15,11 +19,17 @@
 //     key wait also ends for the mouse's events, which the machine then
 //     delivers.  While the driver's pointer is visible the view draws it and
 //     the desktop's pointer is hidden over the window.
-//   now_ns(): the host's monotonic clock.  wait_until() blocks until the
-//     deadline or an event (on X11 in poll() on the server connection, to the
-//     nanosecond; elsewhere in SDL's event wait), and a key wait blocks in
-//     SDL's event wait, so time never spins; the machine's retrace keeps its
-//     own 70 Hz and is not tied to the desktop's vsync.
+//   now_ns(): the host's monotonic clock, which a short wait may lead by a
+//     little (window::Clock), so that a program waiting for the retrace wakes
+//     the host once a frame.  wait_until() blocks until the deadline or an
+//     event (on X11 in ppoll() on the server connection, to the nanosecond;
+//     elsewhere in SDL's event wait), and a key wait blocks in SDL's event
+//     wait, so time never spins; the machine's retrace keeps its own 70 Hz
+//     and is not tied to the desktop's vsync.
+//   On X11 events are taken from SDL once per wake-up, and only when the
+//     server connection has brought something (or SDL has not been asked for
+//     kQuietPump): asking SDL costs a handful of system calls even when
+//     nothing has come.
 // Before SDL_syswm.h, whose X11 headers define Status as a macro.
 #include "machine/machine.h"
 
@@ -35,12 +45,15 @@
 #include <thread>
 
 #include "host/backend_sdl.h"
-#include "host/host.h"
-#include "host/env.h"
 #include "host/backend_sdl_keys.h"
+#include "host/backend_sdl_library.h"
+#include "host/backend_sdl_x11.h"
+#include "host/env.h"
+#include "host/host.h"
 #include "host/screenshot.h"
-#include "machine/vga.h"
+#include "host/window_clock.h"
 #include "host/window_view.h"
+#include "machine/vga.h"
 
 namespace host {
 
@@ -52,13 +65,17 @@ constexpr char kTitle[] = "Teamedit";
 constexpr int kFrameW = 8;
 constexpr int kFrameH = 48;
 constexpr std::uint64_t kMs = 1'000'000;
+// A program that polls the keyboard without waiting looks for events this often.
 constexpr std::uint64_t kPollInterval = 4 * kMs;
+// SDL is asked at least this often even when the X connection has brought
+// nothing: it has other sources of its own (an input method over D-Bus).
+constexpr std::uint64_t kQuietPump = 100 * kMs;
 // When the desktop does not say how often it refreshes.
 constexpr int kDefaultRefreshHz = 60;
 
 class SdlBackend final : public machine::Backend {
  public:
-  bool open(std::string& error);
+  bool open(const char* library, std::string& error);
   ~SdlBackend() override;
 
   void present(const machine::Screen& screen) override;
@@ -74,7 +91,12 @@ class SdlBackend final : public machine::Backend {
   void show_between_retraces(const machine::Screen& screen);
   void take_pointer(const machine::Screen& screen);  // the desktop's pointer hidden or shown
   bool pump();                      // every event waiting now
+  // A program's poll between waits: events, when some may have come since the last look.
+  bool poll_events();
+  bool connection_has_data();       // X11: the server has sent something not yet taken
+  std::uint64_t host_ns() const;    // the host's monotonic clock
   bool fit_canvas();                // false when there is no surface to draw on
+  bool has_canvas() const { return surface_ || image_pixels_; }
   // Shows changed rectangles: at most once per refresh of the desktop, or at once.
   void show(const std::vector<window::Rect>& rects, bool at_once = false);
   void push();                      // the rectangles shown since the last push, to the screen
@@ -84,9 +106,14 @@ class SdlBackend final : public machine::Backend {
   void toggle_fullscreen();
   void screenshot();
 
+  sdl::Library sdl_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's surface that the view draws for
   SDL_Surface* canvas_ = nullptr;   // view_'s own canvas, when the surface is of another format
+#ifdef TEAMEDIT_X11_IMAGE
+  std::unique_ptr<x11::Image> x11_image_;  // X11: the picture in the server's shared memory
+#endif
+  std::uint32_t* image_pixels_ = nullptr;  // x11_image_'s pixels, which the view draws into
   window::View view_;
   sdl::KeyboardInput keyboard_;
   std::vector<SDL_Rect> pending_;     // changed, not yet sent to the screen
@@ -97,85 +124,112 @@ class SdlBackend final : public machine::Backend {
   Display* x11_display_ = nullptr;    // the X server connection, to wait on
 #endif
   int x11_fd_ = -1;
-  bool sdl_ = false;
+  bool initialized_ = false;        // SDL_Init succeeded
   bool closed_ = false;
   bool hidden_ = false;
   bool fullscreen_ = false;
   bool desktop_pointer_ = true;  // the desktop's pointer shows over the window
   bool mouse_moved_ = false;     // the mouse moved since the screen was last taken
   std::uint64_t last_pump_ = 0;  // when events were last taken from SDL
+  std::uint64_t last_look_ = 0;  // X11: when the connection was last looked at
+  window::Clock clock_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-bool SdlBackend::open(std::string& error) {
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+bool SdlBackend::open(const char* library, std::string& error) {
+  // Only a desktop's display will do: without one SDL would fall back to
+  // drawing offscreen, and the program would run unseen.
+  std::string drivers;
   if (!env_set("SDL_VIDEODRIVER")) {
-    // Only a desktop's display will do: without one SDL would fall back to
-    // drawing offscreen, and the program would run unseen.
-    std::string drivers;
     if (env_set("DISPLAY")) drivers = "x11";
     if (env_set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
     if (drivers.empty()) {
       error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
       return false;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("SDL: ") + SDL_GetError();
+  if (!sdl::load(library, sdl_, error)) return false;
+  sdl_.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  sdl_.SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (!drivers.empty()) sdl_.SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  if (sdl_.SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("SDL: ") + sdl_.SDL_GetError();
     if (const char* d = env_value("DISPLAY")) error += std::string(", DISPLAY=") + d;
     return false;
   }
-  sdl_ = true;
+  initialized_ = true;
   // On X11 the window surface is the server's shared memory image, which
   // shows a few changed rectangles for almost nothing.  SDL would otherwise
   // put an OpenGL texture behind it whenever OpenGL is there (in software
   // under Xvfb or without a GPU) and send the whole window every frame.
-  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11")
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (const char* driver = sdl_.SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11")
+    sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Rect desk{0, 0, 640, 480};
-  if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
+  if (sdl_.SDL_GetDisplayUsableBounds(0, &desk) != 0) sdl_.SDL_GetDisplayBounds(0, &desk);
   const int scale = window::whole_scale(desk.w - kFrameW, desk.h - kFrameH);
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window::kStepW * scale,
+  window_ = sdl_.SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window::kStepW * scale,
                              window::kStepH * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) {
-    error = std::string("SDL: cannot open a window: ") + SDL_GetError();
+    error = std::string("SDL: cannot open a window: ") + sdl_.SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, window::kStepW, window::kStepH);
-  SDL_StartTextInput();
+  sdl_.SDL_SetWindowMinimumSize(window_, window::kStepW, window::kStepH);
+  sdl_.SDL_StartTextInput();
   take_refresh_rate();
 #ifdef SDL_VIDEO_DRIVER_X11
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+  if (sdl_.SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
     x11_display_ = info.info.x11.display;
     x11_fd_ = ConnectionNumber(x11_display_);
+#ifdef TEAMEDIT_X11_IMAGE
+    x11_image_ = std::make_unique<x11::Image>();
+    if (!x11_image_->open(x11_display_, info.info.x11.window)) x11_image_.reset();
+#endif
   }
 #endif
   if (!fit_canvas()) {
-    error = std::string("SDL: cannot draw into the window: ") + SDL_GetError();
+    error = std::string("SDL: cannot draw into the window: ") + sdl_.SDL_GetError();
     return false;
   }
   return true;
 }
 
 SdlBackend::~SdlBackend() {
-  if (canvas_) SDL_FreeSurface(canvas_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (sdl_) SDL_Quit();
+#ifdef TEAMEDIT_X11_IMAGE
+  x11_image_.reset();
+#endif
+  if (canvas_) sdl_.SDL_FreeSurface(canvas_);
+  if (window_) sdl_.SDL_DestroyWindow(window_);
+  if (initialized_) sdl_.SDL_Quit();
 }
 
 bool SdlBackend::fit_canvas() {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+#ifdef TEAMEDIT_X11_IMAGE
+  if (x11_image_) {
+    // X11 gives SDL's window size in pixels.
+    int w = 0, h = 0;
+    sdl_.SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    if (image_pixels_ && w == view_.width() && h == view_.height()) return true;
+    pending_.clear();  // a new image is drawn whole
+    int pitch = 0;
+    image_pixels_ = x11_image_->image(w, h, pitch);
+    if (image_pixels_) {
+      view_.resize(w, h, image_pixels_, pitch);
+      return true;
+    }
+    x11_image_.reset();  // no shared memory for this size: SDL's window surface from here on
+  }
+#endif
+  SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
   if (!surface) return false;
   if (surface == surface_ && surface->w == view_.width() && surface->h == view_.height() &&
       (canvas_ || surface->pixels == view_.canvas()))
     return true;
   surface_ = surface;
   pending_.clear();  // a new surface is drawn whole
-  if (canvas_) SDL_FreeSurface(canvas_);
+  if (canvas_) sdl_.SDL_FreeSurface(canvas_);
   canvas_ = nullptr;
   const Uint32 format = surface->format->format;
   if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
@@ -185,34 +239,39 @@ bool SdlBackend::fit_canvas() {
   }
   view_.resize(surface->w, surface->h);
   if (surface->w <= 0 || surface->h <= 0) return false;
-  canvas_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(view_.canvas()), view_.width(),
+  canvas_ = sdl_.SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(view_.canvas()), view_.width(),
                                                view_.height(), 32, view_.pitch() * 4, SDL_PIXELFORMAT_RGB888);
   if (!canvas_) return false;
-  SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  sdl_.SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
   return true;
 }
 
 void SdlBackend::take_refresh_rate() {
   SDL_DisplayMode mode;
-  const int display = SDL_GetWindowDisplayIndex(window_);
-  const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  const int display = sdl_.SDL_GetWindowDisplayIndex(window_);
+  const int hz = display >= 0 && sdl_.SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
   push_period_ = 1'000'000'000 / static_cast<std::uint64_t>(hz > 0 ? hz : kDefaultRefreshHz);
 }
 
 void SdlBackend::show(const std::vector<window::Rect>& rects, bool at_once) {
-  if (hidden_ || closed_ || !surface_) return;
+  if (hidden_ || closed_ || !has_canvas()) return;
   for (const window::Rect& r : rects) pending_.push_back({r.x, r.y, r.w, r.h});
   if (!pending_.empty() && (at_once || now_ns() >= next_push_)) push();
 }
 
 void SdlBackend::push() {
-  if (canvas_) {
-    for (const SDL_Rect& r : pending_) {
-      SDL_Rect src = r, dst = r;
-      SDL_BlitSurface(canvas_, &src, surface_, &dst);
+#ifdef TEAMEDIT_X11_IMAGE
+  if (x11_image_) x11_image_->put(pending_);
+#endif
+  if (!image_pixels_) {
+    if (canvas_) {
+      for (const SDL_Rect& r : pending_) {
+        SDL_Rect src = r, dst = r;
+        sdl_.SDL_UpperBlit(canvas_, &src, surface_, &dst);
+      }
     }
+    sdl_.SDL_UpdateWindowSurfaceRects(window_, pending_.data(), static_cast<int>(pending_.size()));
   }
-  SDL_UpdateWindowSurfaceRects(window_, pending_.data(), static_cast<int>(pending_.size()));
   pending_.clear();
   // Pushes keep to the desktop's rate on average: a frame that comes early
   // waits for the next one, and a push after a pause starts a new count.
@@ -232,7 +291,7 @@ void SdlBackend::take_pointer(const machine::Screen& screen) {
   const bool desktop = !screen.pointer.visible;
   if (desktop == desktop_pointer_ || closed_) return;
   desktop_pointer_ = desktop;
-  SDL_ShowCursor(desktop ? SDL_ENABLE : SDL_DISABLE);
+  sdl_.SDL_ShowCursor(desktop ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlBackend::show_between_retraces(const machine::Screen& screen) {
@@ -256,9 +315,9 @@ machine::Input SdlBackend::need_key(bool wait, const machine::Screen& screen) {
   } else if (!wait) {
     show_between_retraces(screen);
   }
-  // A poll between two retrace waits finds the events already taken there;
-  // only a program that polls without waiting makes it ask SDL itself.
-  bool typed = wait || now_ns() - last_pump_ >= kPollInterval ? pump() : false;
+  // A poll between two waits finds the events already taken there; only a
+  // program that polls without waiting makes it ask SDL itself.
+  bool typed = wait ? pump() : poll_events();
   while (wait && !typed && !closed_ && machine::bios::keys_buffered() == 0 && !machine::mouse::events_waiting()) {
     // The pointer follows the mouse while the program waits for a key.
     if (mouse_moved_) {
@@ -267,7 +326,7 @@ machine::Input SdlBackend::need_key(bool wait, const machine::Screen& screen) {
       if (now.pointer.visible && fit_canvas()) show(view_.update(now), true);
     }
     SDL_Event e;
-    if (!SDL_WaitEvent(&e)) {
+    if (!sdl_.SDL_WaitEvent(&e)) {
       close_window();  // no event can ever come
       break;
     }
@@ -282,34 +341,40 @@ machine::Input SdlBackend::need_mouse(const machine::Screen& screen) {
   if (closed_) return machine::Input::kClosed;
   take_pointer(screen);
   show_between_retraces(screen);
-  if (now_ns() - last_pump_ >= kPollInterval) pump();
+  poll_events();
   return closed_ ? machine::Input::kClosed : machine::Input::kNone;
 }
 
-std::uint64_t SdlBackend::now_ns() {
+std::uint64_t SdlBackend::host_ns() const {
   return static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
 }
 
+std::uint64_t SdlBackend::now_ns() { return clock_.now(host_ns()); }
+
 void SdlBackend::wait_until(std::uint64_t t) {
+  if (clock_.over(host_ns(), t)) return;  // the rest of a retrace: no sleep
   [[maybe_unused]] bool readable = false;
   for (;;) {
-    const std::uint64_t now = now_ns();
-    if (!pending_.empty() && now >= next_push_ && !hidden_ && !closed_) push();
-    if (now >= t) return;
-    const std::uint64_t left = t - now;
+    const std::uint64_t host = host_ns();
+    if (!pending_.empty() && clock_.now(host) >= next_push_ && !hidden_ && !closed_) push();
+    if (host >= t) {
+      clock_.slept(host, t);
+      return;
+    }
+    const std::uint64_t left = t - host;
     if (closed_) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(left));
       continue;
     }
 #ifdef SDL_VIDEO_DRIVER_X11
     if (x11_fd_ >= 0) {
-      // X11: take what SDL and Xlib hold (once a frame, and whenever Xlib has
-      // read events off the connection), then sleep on the server connection
-      // until the deadline to the nanosecond or until the server sends
-      // something.  SDL's own wait does the same with a millisecond timeout
-      // and many more calls into Xlib on every frame.
-      if (readable || QLength(x11_display_) > 0 || now - last_pump_ >= kPollInterval) {
+      // X11: sleep on the server connection until the deadline to the
+      // nanosecond or until the server sends something, and take what it
+      // brought (or what Xlib has read off the connection meanwhile) once
+      // per wake-up.  SDL's own wait sleeps with a millisecond timeout and
+      // asks Xlib many more times for events that have not come.
+      if (readable || QLength(x11_display_) > 0 || host - last_pump_ >= kQuietPump) {
         pump();
         readable = false;
         continue;
@@ -317,6 +382,7 @@ void SdlBackend::wait_until(std::uint64_t t) {
       pollfd connection{x11_fd_, POLLIN, 0};
       const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
       readable = ppoll(&connection, 1, &timeout, nullptr) != 0;  // an event, or a signal (-1)
+      last_look_ = host_ns();
       continue;
     }
 #endif
@@ -326,8 +392,8 @@ void SdlBackend::wait_until(std::uint64_t t) {
       continue;
     }
     SDL_Event e;
-    const bool got = SDL_WaitEventTimeout(&e, static_cast<int>(left / kMs) - 1);
-    last_pump_ = now_ns();
+    const bool got = sdl_.SDL_WaitEventTimeout(&e, static_cast<int>(left / kMs) - 1);
+    last_pump_ = host_ns();
     if (got) {
       handle(e);
       pump();
@@ -336,11 +402,31 @@ void SdlBackend::wait_until(std::uint64_t t) {
 }
 
 bool SdlBackend::pump() {
-  last_pump_ = now_ns();
+  last_pump_ = last_look_ = host_ns();
   bool typed = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) typed = handle(e) || typed;
+  while (sdl_.SDL_PollEvent(&e)) typed = handle(e) || typed;
   return typed;
+}
+
+bool SdlBackend::poll_events() {
+  const std::uint64_t host = host_ns();
+  if (x11_fd_ < 0) return host - last_pump_ >= kPollInterval && pump();
+  // X11: what the server sends wakes the next wait at once, which takes it;
+  // only a program that polls without waiting makes it look here.
+  if (host - last_look_ < kPollInterval) return false;
+  last_look_ = host;
+  return (connection_has_data() || host - last_pump_ >= kQuietPump) && pump();
+}
+
+bool SdlBackend::connection_has_data() {
+#ifdef SDL_VIDEO_DRIVER_X11
+  if (QLength(x11_display_) > 0) return true;
+  pollfd connection{x11_fd_, POLLIN, 0};
+  return poll(&connection, 1, 0) != 0;
+#else
+  return true;
+#endif
 }
 
 bool SdlBackend::handle(const SDL_Event& e) {
@@ -372,7 +458,7 @@ void SdlBackend::mouse_event(const SDL_Event& e) {
   int x = motion ? e.motion.x : e.button.x, y = motion ? e.motion.y : e.button.y;
   // Events come in window coordinates, the picture lies on the surface's pixels.
   int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
+  sdl_.SDL_GetWindowSize(window_, &w, &h);
   if (w > 0 && h > 0 && (w != view_.width() || h != view_.height())) {
     x = static_cast<int>(static_cast<long>(x) * view_.width() / w);
     y = static_cast<int>(static_cast<long>(y) * view_.height() / h);
@@ -418,9 +504,12 @@ void SdlBackend::window_event(const SDL_WindowEvent& w) {
       if (!closed_ && fit_canvas() && !hidden_) show(view_.redraw(), true);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      if (!closed_ && !hidden_ && surface_) {
+      if (!closed_ && !hidden_ && has_canvas()) {
         pending_.clear();
-        SDL_UpdateWindowSurface(window_);
+#ifdef TEAMEDIT_X11_IMAGE
+        if (x11_image_) x11_image_->put({{0, 0, view_.width(), view_.height()}});
+#endif
+        if (!image_pixels_) sdl_.SDL_UpdateWindowSurface(window_);
       }
       break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -434,13 +523,13 @@ void SdlBackend::window_event(const SDL_WindowEvent& w) {
 void SdlBackend::close_window() {
   if (closed_) return;
   closed_ = true;
-  SDL_StopTextInput();
-  SDL_HideWindow(window_);
+  sdl_.SDL_StopTextInput();
+  sdl_.SDL_HideWindow(window_);
 }
 
 void SdlBackend::toggle_fullscreen() {
   fullscreen_ = !fullscreen_;
-  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  sdl_.SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void SdlBackend::screenshot() {
@@ -474,9 +563,9 @@ void SdlBackend::screenshot() {
 
 }  // namespace
 
-std::unique_ptr<machine::Backend> open_sdl_backend(std::string& error) {
+std::unique_ptr<machine::Backend> open_sdl_backend(std::string& error, const char* library) {
   auto b = std::make_unique<SdlBackend>();
-  if (!b->open(error)) return nullptr;
+  if (!b->open(library ? library : sdl::kLibrary, error)) return nullptr;
   return b;
 }
 

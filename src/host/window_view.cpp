@@ -22,6 +22,10 @@ constexpr int kRunGap = 8;
 // within this many pixels of the rectangle's; so a moving outline gives four
 // thin rectangles, not the whole area inside it.
 constexpr int kAlign = 8;
+// ... and when at most this many rows between them did not change: an
+// outline whose colours run along it changes in dashes, and each side is
+// still one rectangle, not one for every dash.
+constexpr int kRowGap = 4;
 // With more rectangles than this, changes are drawn as one box per band of
 // rows, bands that fewer than kBandGap equal rows apart merging.
 constexpr int kMaxRects = 32;
@@ -69,14 +73,16 @@ void merge_into_bands(std::vector<Rect>& rects) {
 void take_rows(const std::uint8_t* fresh, std::uint8_t* kept, int w, std::vector<Rect>& rects) {
   rects.clear();
   bool banded = false;   // too many rectangles: one box per band of rows from now on
-  std::size_t open = 0;  // rectangles from here on may reach the row above
+  std::size_t open = 0;  // rectangles from here on may reach this row
+  int quiet = 0;         // rows unchanged since the last change
   for (int y = 0; y < kRows; ++y) {
     const std::uint8_t* f = fresh + y * w;
     std::uint8_t* k = kept + y * w;
     if (std::memcmp(f, k, static_cast<std::size_t>(w)) == 0) {
-      open = rects.size();
+      if (++quiet > kRowGap) open = rects.size();
       continue;
     }
+    quiet = 0;
     if (banded) {
       int x0 = 0, x1 = w - 1;
       while (f[x0] == k[x0]) ++x0;
@@ -99,7 +105,7 @@ void take_rows(const std::uint8_t* fresh, std::uint8_t* kept, int w, std::vector
         bool joined = false;
         for (std::size_t i = open; i < before_row && !joined; ++i) {
           Rect& r = rects[i];
-          if (r.y + r.h == y && std::abs(r.x - x0) <= kAlign && std::abs(r.x + r.w - 1 - x1) <= kAlign) {
+          if (r.y + r.h + kRowGap >= y && std::abs(r.x - x0) <= kAlign && std::abs(r.x + r.w - 1 - x1) <= kAlign) {
             take_in(r, x0, x1, y);
             joined = true;
           }

@@ -86,6 +86,13 @@ std::size_t string_length(farptr p) {
   return n;
 }
 
-void clear() { std::memset(detail::space, 0, kSpaceSize); }
+void clear() {
+  // The space is static storage, zero when the process starts and never
+  // written before the first cold start: that one leaves it as it is, so
+  // that a run maps only the pages its program uses, not the whole megabyte.
+  static bool fresh = true;
+  if (!fresh) std::memset(detail::space, 0, kSpaceSize);
+  fresh = false;
+}
 
 }  // namespace machine::memory

@@ -78,7 +78,7 @@ void copy(farptr dst, farptr src, std::size_t n);
 // Length of the zero-terminated string at p, without the zero (wrapping, at most 65535).
 std::size_t string_length(farptr p);
 
-// Zeroes the whole space (a cold boot).
+// Zeroes the whole space (a cold boot); the first one finds it zero already.
 void clear();
 
 }  // namespace machine::memory

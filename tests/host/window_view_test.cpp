@@ -216,6 +216,19 @@ TEST(WindowView, AnOutlineRedrawsItsFourSidesAndManyChangesWholeBands) {
     EXPECT_EQ(at(v, 51 * 2 + 1, y * 12 / 5 + 1), g.colour(g.pixels[y * 320 + 51])) << y;
   }
 
+  // Its colours run on: from one frame to the next the sides change in
+  // dashes, three rows of every four, and are still one rectangle each.
+  for (int x = 6; x <= 51; ++x) g.set(x, 35, 64), g.set(x, 62, 80);
+  for (int y = 36; y <= 61; ++y)
+    if (y % 4 != 0) g.set(6, y, 96), g.set(51, y, 48);
+  const auto dashes = v.update(g.screen());
+  ASSERT_EQ(dashes.size(), 4u);
+  EXPECT_EQ(sources(dashes)[1].w, 1);
+  for (int y = 35; y <= 62; ++y) {
+    EXPECT_EQ(at(v, 6 * 2, y * 12 / 5 + 1), g.colour(g.pixels[y * 320 + 6])) << y;
+    EXPECT_EQ(at(v, 51 * 2 + 1, y * 12 / 5 + 1), g.colour(g.pixels[y * 320 + 51])) << y;
+  }
+
   // Changes that line up in columns stay thin rectangles; scattered ones in
   // many rows are drawn as one box rather than as thousands of rectangles.
   for (int y = 100; y < 180; ++y)

@@ -73,6 +73,19 @@ TEST_F(DosLoad, TheTailHoldsAtMost126Characters) {
   EXPECT_FALSE(dos::load(tiny(), std::string(127, 'a'), psp));
 }
 
+TEST_F(DosLoad, AColdStartLeavesNothingOfTheRunBefore) {
+  std::uint16_t psp = 0;
+  ASSERT_TRUE(dos::load(tiny(), "", psp));
+  const mem::farptr places[] = {mem::make_far(g_image_at, 0), mem::make_far(0x9000, 0x1234),
+                                mem::make_far(0xFFFF, 0x0010), mem::make_far(0xFFFF, 0xFFFF)};
+  for (const mem::farptr p : places) mem::write8(p, 0xA5);
+  for (int boot = 0; boot < 2; ++boot) {
+    machine::cold_start({.root = ".", .echo = nullptr});
+    for (const mem::farptr p : places) EXPECT_EQ(mem::read8(p), 0) << boot;
+    for (const mem::farptr p : places) mem::write8(p, 0x5A);
+  }
+}
+
 TEST_F(DosLoad, AProgramThatDoesNotFitTakesNothing) {
   std::uint16_t psp = 0;
   const dos::Status s = dos::load(tiny(700 * 1024), "", psp);

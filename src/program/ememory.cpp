@@ -5,6 +5,7 @@
 #include "common/archive_layout.h"
 #include "machine/vga.h"
 #include "program/common.h"
+#include "program/words.h"
 
 #include <bit>
 #include <cstdint>
@@ -154,18 +155,6 @@ namespace {
 constexpr ulong SEGBYTES = 0x10000;
 constexpr uint FEWBYTES = 64;  // pixels decoded code by code before blocks of singles are tried again
 
-// Eight bytes as one word, the first in the low bits.
-inline std::uint64_t LOAD8(const uchar* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  return v;
-}
-inline void STORE8(uchar* p, std::uint64_t v) {
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  std::memcpy(p, &v, 8);
-}
-constexpr std::uint64_t ONES = 0x0101010101010101ULL;
 constexpr std::uint64_t HIGH = 0x8080808080808080ULL;
 constexpr std::uint64_t LOW6 = 0x3F3F3F3F3F3F3F3FULL;
 // The first n bytes of a word (n from 0 to 8).

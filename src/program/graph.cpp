@@ -20,6 +20,7 @@
 #include "machine/bios.h"
 #include "machine/vga.h"
 #include "program/common.h"
+#include "program/words.h"
 
 namespace prog {
 
@@ -76,18 +77,6 @@ inline void WALKMIRROR(uchar* fb, uint o, const uchar* img, uint s, uint w, uint
   }
 }
 
-// Eight bytes as one 64-bit word, the first byte in the low bits.
-inline std::uint64_t LOAD8(const uchar* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  return v;
-}
-inline void STORE8(uchar* p, std::uint64_t v) {
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  std::memcpy(p, &v, 8);
-}
-constexpr std::uint64_t ONES = 0x0101010101010101ULL;
 // Eight pixels as one 64-bit vector of bytes (lane i the byte at p + i), so
 // that a row of up to eight pixels is worked on in one piece.
 typedef uchar PIX8 __attribute__((vector_size(8)));

@@ -1,0 +1,27 @@
+// Eight pixels as one 64-bit word: lane i is the byte at p + i, the first
+// byte in the low bits whatever the host's byte order, so that the drawing
+// and decoding loops work on a row of up to eight pixels in one piece.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "program/common.h"
+
+namespace prog {
+
+inline std::uint64_t LOAD8(const uchar* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+inline void STORE8(uchar* p, std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+// A byte in every lane.
+inline constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+
+}  // namespace prog

@@ -8,7 +8,8 @@
 //         (the window surface itself when it holds 0x00RRGGBB words, as on
 //         X11; otherwise a canvas of its own that is copied to it)
 //     --> the changed rectangles are shown (SDL_UpdateWindowSurfaceRects) at
-//         most once per refresh of the desktop, the latest frame each time;
+//         most once per refresh of the desktop, the latest frame each time
+//         (a retrace that comes before the next refresh is not even drawn);
 //         an unchanged frame shows nothing, a hidden window draws nothing.
 //     On X11 the backend puts the rectangles itself (backend_sdl_x11.h),
 //     without SDL's round trip to the server.
@@ -283,6 +284,9 @@ void SdlBackend::present(const machine::Screen& screen) {
   last_present_ = now_ns();
   take_pointer(screen);
   if (closed_ || hidden_ || !fit_canvas()) return;
+  // A frame that the desktop's rate would not show before the next retrace
+  // is not drawn: the next retrace takes its changes along.
+  if (last_present_ < next_push_ && pending_.empty()) return;
   mouse_moved_ = false;
   show(view_.update(screen));
 }

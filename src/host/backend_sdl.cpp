@@ -169,7 +169,7 @@ bool SdlBackend::open(const char* library, std::string& error) {
   if (sdl_.SDL_GetDisplayUsableBounds(0, &desk) != 0) sdl_.SDL_GetDisplayBounds(0, &desk);
   const int scale = window::whole_scale(desk.w - kFrameW, desk.h - kFrameH);
   window_ = sdl_.SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window::kStepW * scale,
-                             window::kStepH * scale, SDL_WINDOW_RESIZABLE);
+                                  window::kStepH * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error = std::string("SDL: cannot open a window: ") + sdl_.SDL_GetError();
     return false;
@@ -241,7 +241,7 @@ bool SdlBackend::fit_canvas() {
   view_.resize(surface->w, surface->h);
   if (surface->w <= 0 || surface->h <= 0) return false;
   canvas_ = sdl_.SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(view_.canvas()), view_.width(),
-                                               view_.height(), 32, view_.pitch() * 4, SDL_PIXELFORMAT_RGB888);
+                                                    view_.height(), 32, view_.pitch() * 4, SDL_PIXELFORMAT_RGB888);
   if (!canvas_) return false;
   sdl_.SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
   return true;

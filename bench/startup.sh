@@ -5,19 +5,20 @@
 # out).  The commands take turns, run after run, and the table gives the
 # median of each.  A measurement, not a test.
 #
-#   usage: startup.sh BUILD_DIR [RUNS [REFERENCE_BUILD_DIR]]   (default 200 runs)
+#   usage: startup.sh BUILD_DIR [RUNS [REFERENCE_BUILD_DIR...]]   (default 200 runs)
 #
 # The run is `teamedit --video=headless --keys='{Esc}' xy` in a folder that
 # holds action.mnu: a tail of three characters keeps the built-in teams, and
-# Esc quits at once.  REFERENCE_BUILD_DIR, when given, is measured the same
-# way in the same turns (e.g. a build configured without SDL2:
-# PKG_CONFIG_LIBDIR=/nonexistent cmake -S . -B build-nosdl ...).  Run it on
-# an optimised build (Release).
+# Esc quits at once.  Each REFERENCE_BUILD_DIR is measured the same way in
+# the same turns (e.g. a build configured without SDL2,
+# PKG_CONFIG_LIBDIR=/nonexistent cmake -S . -B build-nosdl ..., or a build of
+# an older commit).  Run it on optimised builds (Release).
 set -euo pipefail
 
-build=$(cd "${1:?usage: startup.sh BUILD_DIR [RUNS [REFERENCE_BUILD_DIR]]}" && pwd)
+build=$(cd "${1:?usage: startup.sh BUILD_DIR [RUNS [REFERENCE_BUILD_DIR...]]}" && pwd)
 runs=${2:-200}
-reference=${3:+$(cd "$3" && pwd)}
+references=()
+for r in "${@:3}"; do references+=("$(cd "$r" && pwd)"); done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -85,8 +86,9 @@ cp "$build/action.mnu" "$work/play/"
 cd "$work/play"
 run=(--video=headless '--keys={Esc}' xy)
 cmds=(/bin/true ";" "$build/teamedit" "${run[@]}")
-[ -n "$reference" ] && cmds+=(";" "$reference/teamedit" "${run[@]}")
+for r in "${references[@]}"; do cmds+=(";" "$r/teamedit" "${run[@]}"); done
 mapfile -t results < <("$work/timer" "$runs" "${cmds[@]}")
+[ "${#results[@]}" -eq $((2 + ${#references[@]})) ] || exit 1
 
 read -r true_ms true_mb <<<"${results[0]}"
 read -r ms mb <<<"${results[1]}"
@@ -97,7 +99,7 @@ row() { awk -v n="$1" -v t="$2" -v m="$3" -v tt="$true_ms" \
   'BEGIN { printf "| %-44s | %6.2f ms | %9.1f x | %9.1f MB |\n", n, t, t / tt, m }'; }
 row "/bin/true" "$true_ms" "$true_mb"
 row "teamedit --video=headless --keys='{Esc}' xy" "$ms" "$mb"
-if [ -n "$reference" ]; then
-  read -r ref_ms ref_mb <<<"${results[2]}"
-  row "reference: $(basename "$reference")/teamedit" "$ref_ms" "$ref_mb"
-fi
+for ((i = 0; i < ${#references[@]}; i++)); do
+  read -r ref_ms ref_mb <<<"${results[2 + i]}"
+  row "reference: $(basename "${references[i]}")/teamedit" "$ref_ms" "$ref_mb"
+done

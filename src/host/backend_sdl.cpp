@@ -8,7 +8,8 @@
 //         (the window surface itself when it holds 0x00RRGGBB words, as on
 //         X11; otherwise a canvas of its own that is copied to it)
 //     --> the changed rectangles are shown (SDL_UpdateWindowSurfaceRects) at
-//         most once per refresh of the desktop, the latest frame each time;
+//         most once per refresh of the desktop, the latest frame each time
+//         (a retrace that comes before the next refresh is not even drawn);
 //         an unchanged frame shows nothing, a hidden window draws nothing.
 //     On X11 the backend puts the rectangles itself (backend_sdl_x11.h),
 //     without SDL's round trip to the server.
@@ -168,7 +169,7 @@ bool SdlBackend::open(const char* library, std::string& error) {
   if (sdl_.SDL_GetDisplayUsableBounds(0, &desk) != 0) sdl_.SDL_GetDisplayBounds(0, &desk);
   const int scale = window::whole_scale(desk.w - kFrameW, desk.h - kFrameH);
   window_ = sdl_.SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window::kStepW * scale,
-                             window::kStepH * scale, SDL_WINDOW_RESIZABLE);
+                                  window::kStepH * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error = std::string("SDL: cannot open a window: ") + sdl_.SDL_GetError();
     return false;
@@ -240,7 +241,7 @@ bool SdlBackend::fit_canvas() {
   view_.resize(surface->w, surface->h);
   if (surface->w <= 0 || surface->h <= 0) return false;
   canvas_ = sdl_.SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(view_.canvas()), view_.width(),
-                                               view_.height(), 32, view_.pitch() * 4, SDL_PIXELFORMAT_RGB888);
+                                                    view_.height(), 32, view_.pitch() * 4, SDL_PIXELFORMAT_RGB888);
   if (!canvas_) return false;
   sdl_.SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
   return true;
@@ -283,6 +284,9 @@ void SdlBackend::present(const machine::Screen& screen) {
   last_present_ = now_ns();
   take_pointer(screen);
   if (closed_ || hidden_ || !fit_canvas()) return;
+  // A frame that the desktop's rate would not show before the next retrace
+  // is not drawn: the next retrace takes its changes along.
+  if (last_present_ < next_push_ && pending_.empty()) return;
   mouse_moved_ = false;
   show(view_.update(screen));
 }

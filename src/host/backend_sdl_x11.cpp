@@ -39,10 +39,17 @@ struct Image::Api {
   X("libX11.so.6", XCreateGC) X("libX11.so.6", XFreeGC) X("libX11.so.6", XFlush)                \
   X("libX11.so.6", XSync) X("libX11.so.6", XGetWindowAttributes) X("libX11.so.6", XSetErrorHandler) \
   X("libXext.so.6", XShmQueryExtension) X("libXext.so.6", XShmCreateImage)                       \
-  X("libXext.so.6", XShmAttach) X("libXext.so.6", XShmDetach) X("libXext.so.6", XShmPutImage)
+  X("libXext.so.6", XShmAttach) X("libXext.so.6", XShmDetach) X("libXext.so.6", XShmPutImage)  \
+  X("libX11.so.6", XLockDisplay) X("libX11.so.6", XUnlockDisplay)
 #define TEAMEDIT_X11_POINTER(library, name) decltype(&::name) name = find<decltype(&::name)>(library, #name);
   TEAMEDIT_X11_FUNCTIONS(TEAMEDIT_X11_POINTER)
 #undef TEAMEDIT_X11_POINTER
+  // Xlib's own sending of its request buffer, which every extension library
+  // calls (Xlibint.h); XFlush sends the same and then reads the connection
+  // for events that the backend's next wait takes anyway: two system calls
+  // more on every push.  XFlush where it is not there.
+  using Send = void (*)(Display*, const char*, long);
+  Send send = find<Send>("libX11.so.6", "_XSend");
   bool complete() const {
 #define TEAMEDIT_X11_THERE(library, name) &&name != nullptr
     return true TEAMEDIT_X11_FUNCTIONS(TEAMEDIT_X11_THERE);
@@ -138,7 +145,13 @@ void Image::put(const std::vector<SDL_Rect>& rects) {
     x_->XShmPutImage(display_, window_, gc_, image_, x0, y0, x0, y0, static_cast<unsigned>(x1 - x0),
                      static_cast<unsigned>(y1 - y0), False);
   }
-  x_->XFlush(display_);
+  if (!x_->send) {
+    x_->XFlush(display_);
+    return;
+  }
+  x_->XLockDisplay(display_);
+  x_->send(display_, nullptr, 0);
+  x_->XUnlockDisplay(display_);
 }
 
 }  // namespace host::x11

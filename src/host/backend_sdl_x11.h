@@ -19,7 +19,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11) && __has_include(<X11/extensions/XShm.h>)
 #define TEAMEDIT_X11_IMAGE 1

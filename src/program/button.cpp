@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "program/common.h"
+#include "program/words.h"
 #include "machine/vga.h"
 
 namespace prog {
@@ -34,19 +35,7 @@ constexpr ulong SEGBYTES = 0x10000;
 // the segment go as two overlapping stores, without a call.
 inline void FILLROW(uchar* fb, uint o, ulong n, uchar c) {
   if (n <= 16 && o + n <= SEGBYTES) {
-    uchar* p = fb + o;
-    const std::uint64_t v = c * 0x0101010101010101ULL;
-    if (n >= 8) {
-      std::memcpy(p, &v, 8);
-      std::memcpy(p + n - 8, &v, 8);
-    } else if (n >= 4) {
-      std::memcpy(p, &v, 4);
-      std::memcpy(p + n - 4, &v, 4);
-    } else {
-      p[0] = c;
-      p[n / 2] = c;
-      p[n - 1] = c;
-    }
+    FILLSHORT(fb + o, static_cast<uint>(n), c);
     return;
   }
   const ulong first = n < SEGBYTES - o ? n : SEGBYTES - o;

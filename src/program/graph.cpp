@@ -105,22 +105,6 @@ inline void SBLEND(uchar* d, const uchar* p, PIX8 lanes, uchar ofs) {
   std::memcpy(d, &out, 8);
 }
 
-// 1 to 16 bytes of value c, written in place as two overlapping stores:
-// the short rows of bars and frames cost no call.
-inline void FILLSHORT(uchar* p, uint n, uchar c) {
-  const std::uint64_t v = c * ONES;
-  if (n >= 8) {
-    STORE8(p, v);
-    STORE8(p + n - 8, v);
-  } else if (n >= 4) {
-    std::memcpy(p, &v, 4);
-    std::memcpy(p + n - 4, &v, 4);
-  } else {
-    p[0] = c;
-    p[n / 2] = c;
-    p[n - 1] = c;
-  }
-}
 
 // A row of 1 to 64 bytes copied in place as memmove copies it (every byte
 // read before any is written), in pieces of 16, 8, 4, 2 and 1 bytes, the

@@ -24,4 +24,21 @@ inline void STORE8(uchar* p, std::uint64_t v) {
 // A byte in every lane.
 inline constexpr std::uint64_t ONES = 0x0101010101010101ULL;
 
+// 1 to 16 bytes of value c, written in place as two overlapping stores:
+// the short rows of bars and frames cost no call.
+inline void FILLSHORT(uchar* p, uint n, uchar c) {
+  const std::uint64_t v = c * ONES;
+  if (n >= 8) {
+    STORE8(p, v);
+    STORE8(p + n - 8, v);
+  } else if (n >= 4) {
+    std::memcpy(p, &v, 4);
+    std::memcpy(p + n - 4, &v, 4);
+  } else {
+    p[0] = c;
+    p[n / 2] = c;
+    p[n - 1] = c;
+  }
+}
+
 }  // namespace prog

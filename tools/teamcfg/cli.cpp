@@ -142,37 +142,37 @@ std::optional<Words> split(const std::vector<std::string>& args, const std::vect
       value = a.substr(eq + 1);
       has_value = true;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const OptionSpec& s : specs) {
-      if (name == s.name || (s.alias && name == s.alias)) spec = &s;
+      if (name == s.name || (s.alias && name == s.alias)) option = &s;
       // -oOUT
-      if (!spec && s.alias && s.takes_value && a.rfind(s.alias, 0) == 0 && a.size() > std::strlen(s.alias) &&
+      if (!option && s.alias && s.takes_value && a.rfind(s.alias, 0) == 0 && a.size() > std::strlen(s.alias) &&
           std::strlen(s.alias) == 2) {
-        spec = &s;
+        option = &s;
         value = a.substr(2);
         has_value = true;
       }
-      if (spec) break;
+      if (option) break;
     }
-    if (!spec) {
+    if (!option) {
       error = "unknown option " + a;
       return std::nullopt;
     }
-    if (spec->takes_value && !has_value) {
+    if (option->takes_value && !has_value) {
       if (i + 1 >= args.size()) {
-        error = std::string(spec->name) + " needs a value";
+        error = std::string(option->name) + " needs a value";
         return std::nullopt;
       }
       value = args[++i];
-    } else if (!spec->takes_value && has_value) {
-      error = std::string(spec->name) + " takes no value";
+    } else if (!option->takes_value && has_value) {
+      error = std::string(option->name) + " takes no value";
       return std::nullopt;
     }
-    if (w.options.count(spec->name)) {
-      error = std::string(spec->name) + " given twice";
+    if (w.options.count(option->name)) {
+      error = std::string(option->name) + " given twice";
       return std::nullopt;
     }
-    w.options[spec->name] = value;
+    w.options[option->name] = value;
   }
   return w;
 }

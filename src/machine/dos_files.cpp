@@ -296,7 +296,10 @@ Status seek(std::uint16_t handle, std::int32_t offset, std::uint8_t origin, std:
   OpenFile* f = file_of(handle);
   if (!f) return {kInvalidHandle};
   static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-  const off_t pos = ::lseek(f->fd.get(), offset, kWhence[origin]);
+  // From the start, CX:DX is a position of 0 to FFFFFFFFh: a "negative" one
+  // lies far past the end, where reads give nothing, not an error.
+  const off_t by = origin == 0 ? off_t{static_cast<std::uint32_t>(offset)} : off_t{offset};
+  const off_t pos = ::lseek(f->fd.get(), by, kWhence[origin]);
   if (pos < 0) return {kInvalidFunction};
   position = static_cast<std::uint32_t>(pos);
   return {};

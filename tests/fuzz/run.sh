@@ -47,9 +47,12 @@ for t in "${targets[@]}"; do
     echo "fuzz_$t: a crash; the log is $log, the input in $work/crashes/:" >&2
     grep -E "invariant broken|ERROR: |SUMMARY|Test unit written" "$log" >&2 || tail -20 "$log" >&2
   fi
-  # One process reports its count at the end; -fork reports along the way.
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  [ -n "$execs" ] || execs=$(sed -n 's/^#\([0-9][0-9]*\):.*/\1/p' "$log" | tail -1)
+  # -fork reports the count of all its jobs along the way (a job's own
+  # report, which a crash copies into the log, counts that job alone); one
+  # process reports at the end.
+  if [ "$jobs" -gt 1 ]; then execs=$(sed -n 's/^#\([0-9][0-9]*\): .*/\1/p' "$log" | tail -1)
+  else execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1); fi
+  [ -n "$execs" ] || execs=$(sed -n 's/^#\([0-9][0-9]*\).*/\1/p' "$log" | tail -1)
   execs=${execs:-0}
   total=$((total + execs))
   echo "fuzz_$t: $execs executions $ended with $jobs process(es)"

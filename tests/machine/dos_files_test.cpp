@@ -66,6 +66,14 @@ TEST_F(DosFiles, CreateWriteSeekReadClose) {
   ASSERT_TRUE(dos::seek(h, 0, 1, pos));
   EXPECT_EQ(pos, 6u);
   EXPECT_EQ(dos::seek(h, 0, 3, pos).error, dos::kInvalidFunction);
+  // From the start the offset is unsigned: FFFFFFFFh is past the end, and
+  // a read there gives nothing (a program that compares the position it
+  // asked for with the one it got must not read from where it stood).
+  ASSERT_TRUE(dos::seek(h, -1, 0, pos));
+  EXPECT_EQ(pos, 0xFFFFFFFFu);
+  EXPECT_EQ(get(h, 100), "");
+  ASSERT_TRUE(dos::seek(h, 0, 0, pos));
+  EXPECT_EQ(dos::seek(h, -1, 1, pos).error, dos::kInvalidFunction);  // before the start
   EXPECT_TRUE(dos::close(h));
   EXPECT_EQ(dos::close(h).error, dos::kInvalidHandle);
   EXPECT_EQ(text("DATA.BIN"), "hello world");

@@ -221,11 +221,14 @@ inline void check_saved_ratings(const Bytes& before, const Bytes& saved) {
       const int now = static_cast<std::int8_t>(saved[t * kRecord + 40 + k]);
       total_before += was;
       total_after += now;
-      const std::string where = "team " + std::to_string(t) + " rating " + std::to_string(k) + ": " +
-                                std::to_string(was) + " became " + std::to_string(now);
-      if (was >= '1' && was <= '6') FUZZ_CHECK(now >= '1' && now <= '6', where);
-      else if (was < '1') FUZZ_CHECK(now >= was && now <= '6', where);
-      else FUZZ_CHECK(now <= was && now >= '1', where);
+      // The message is made only when the check fails.
+      const auto where = [&] {
+        return "team " + std::to_string(t) + " rating " + std::to_string(k) + ": " + std::to_string(was) +
+               " became " + std::to_string(now);
+      };
+      if (was >= '1' && was <= '6') FUZZ_CHECK(now >= '1' && now <= '6', where());
+      else if (was < '1') FUZZ_CHECK(now >= was && now <= '6', where());
+      else FUZZ_CHECK(now <= was && now >= '1', where());
     }
     FUZZ_CHECK(total_before == total_after, "team " + std::to_string(t) + ": total " +
                                                 std::to_string(total_before) + " became " +

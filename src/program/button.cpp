@@ -18,16 +18,11 @@
 #include "program/words.h"
 #include "machine/vga.h"
 
-#if defined(__x86_64__) && !defined(TEAMEDIT_PORTABLE)
-#include <immintrin.h>
-#define FILL_AVX2 1
-#endif
-
 namespace prog {
 
 namespace {
 
-#if FILL_AVX2
+#if WIDE_VECTORS
 // n bytes (32 or more) of value c in 32-byte stores, all but the first and
 // the last on 32-byte boundaries.  The background's bands are some 2 KB
 // each, where memset spends as long getting started and finishing as
@@ -45,12 +40,6 @@ __attribute__((target("avx2"))) void FILLWIDE(uchar* p, ulong n, uchar c) {
   }
   for (; q + 32 <= end; q += 32) _mm256_store_si256(reinterpret_cast<__m256i*>(q), v);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 32), v);
-}
-
-// Whether the processor has 32-byte vectors (AVX2); asked once.
-bool HAVEWIDE() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
 }
 #endif
 
@@ -71,7 +60,7 @@ inline void FILLROW(uchar* fb, uint o, ulong n, uchar c) {
     return;
   }
   const ulong first = n < SEGBYTES - o ? n : SEGBYTES - o;
-#if FILL_AVX2
+#if WIDE_VECTORS
   if (first >= 256 && HAVEWIDE()) {
     FILLWIDE(fb + o, first, c);
     if (n > first) std::memset(fb, c, n - first);

@@ -209,6 +209,23 @@ void SETPCXPALETTE(FARP P) {
   SETPALETTE(P);
 }
 
+#if WIDE_VECTORS
+// n bytes (a multiple of 128) from p to d, which do not overlap, in 32-byte
+// pieces: a little quicker than memmove for the 64 KiB of a frame.
+__attribute__((target("avx2"))) static void COPYWIDE(uchar* d, const uchar* p, ulong n) {
+  for (ulong i = 0; i < n; i += 128) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 64));
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 96));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 32), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 64), c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 96), e);
+  }
+}
+#endif
+
 // Shows TRANSFER: at the start of a retrace the whole 64 KiB go to display
 // memory, then the pending palette, if any, goes to the DAC, once.
 void FAST_TRANSFER() {
@@ -216,8 +233,16 @@ void FAST_TRANSFER() {
   uchar* screen = SEGPTR(machine::vga::kDisplaySegment);
   const uchar* src = SEGPTR(FPSEG(TRANSFER));
   const uint o = FPOFF(TRANSFER);
-  std::memmove(screen, src + o, SEGBYTES - o);
-  if (o != 0) std::memmove(screen + (SEGBYTES - o), src, o);
+#if WIDE_VECTORS
+  if (o == 0 && HAVEWIDE() &&
+      APART(ulong{machine::vga::kDisplaySegment} * 16, SEGBYTES, ulong{FPSEG(TRANSFER)} * 16, SEGBYTES)) {
+    COPYWIDE(screen, src, SEGBYTES);
+  } else
+#endif
+  {
+    std::memmove(screen, src + o, SEGBYTES - o);
+    if (o != 0) std::memmove(screen + (SEGBYTES - o), src, o);
+  }
   if (PALETTE != 0) {
     SETPALETTE(PALETTE);
     PALETTE = 0;

@@ -9,7 +9,22 @@
 
 #include "program/common.h"
 
+#if defined(__x86_64__) && !defined(TEAMEDIT_PORTABLE)
+#include <immintrin.h>
+// The background's fill and the copy to display memory have a path in
+// 32-byte vectors (AVX2) for the processors that have them.
+#define WIDE_VECTORS 1
+#endif
+
 namespace prog {
+
+#if WIDE_VECTORS
+// Whether the processor has 32-byte vectors; asked once.
+inline bool HAVEWIDE() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
 
 inline std::uint64_t LOAD8(const uchar* p) {
   std::uint64_t v;

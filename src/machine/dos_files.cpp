@@ -119,6 +119,14 @@ Status open_regular(const HostPath& p, int flags, std::uint8_t access, std::uint
   return {};
 }
 
+// Resolves a name that names a file: a device name (CON, NUL, ...) is
+// never one here.
+Status resolve_plain(farptr name, HostPath& out) {
+  if (Status s = detail::resolve_file(name, out); !s) return s;
+  if (out.device) return {kAccessDenied};
+  return {};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- services
@@ -128,8 +136,7 @@ Status create(farptr name, std::uint16_t attributes, std::uint16_t& handle) {
   if (std::uint16_t e = 0; detail::injected(0x3C, e)) return {e};
   if (attributes & (kVolumeLabel | kDirectory)) return {kAccessDenied};
   HostPath r;
-  if (Status s = detail::resolve_file(name, r); !s) return s;
-  if (r.device) return {kAccessDenied};
+  if (Status s = resolve_plain(name, r); !s) return s;
   if (r.exists) {
     // DOS creates over neither a hidden nor a read-only file.
     struct stat st {};
@@ -187,8 +194,7 @@ Status open(farptr name, std::uint8_t mode, std::uint16_t& handle) {
   const std::uint8_t access = mode & 7;
   if (access > 2) return {kInvalidAccessCode};
   HostPath r;
-  if (Status s = detail::resolve_file(name, r); !s) return s;
-  if (r.device) return {kAccessDenied};
+  if (Status s = resolve_plain(name, r); !s) return s;
   if (!r.exists) return {kFileNotFound};
   struct stat st {};
   if (Status s = look(r, st); !s) return s;
@@ -273,8 +279,7 @@ Status remove(farptr name) {
   cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x41, e)) return {e};
   HostPath r;
-  if (Status s = detail::resolve_file(name, r); !s) return s;
-  if (r.device) return {kAccessDenied};
+  if (Status s = resolve_plain(name, r); !s) return s;
   if (!r.exists) return {kFileNotFound};
   struct stat st {};
   if (Status s = look(r, st); !s) return s;
@@ -309,8 +314,7 @@ Status get_attributes(farptr name, std::uint16_t& attributes) {
   cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x43, e)) return {e};
   HostPath r;
-  if (Status s = detail::resolve_file(name, r); !s) return s;
-  if (r.device) return {kAccessDenied};
+  if (Status s = resolve_plain(name, r); !s) return s;
   if (!r.exists) return {kFileNotFound};
   struct stat st {};
   if (Status s = look(r, st); !s) return s;
@@ -326,8 +330,7 @@ Status set_attributes(farptr name, std::uint16_t attributes) {
   if (std::uint16_t e = 0; detail::injected(0x43, e)) return {e};
   if (attributes & (kVolumeLabel | kDirectory)) return {kAccessDenied};
   HostPath r;
-  if (Status s = detail::resolve_file(name, r); !s) return s;
-  if (r.device) return {kAccessDenied};
+  if (Status s = resolve_plain(name, r); !s) return s;
   if (!r.exists) return {kFileNotFound};
   Fd fd;
   struct stat st {};
@@ -347,15 +350,13 @@ Status rename(farptr from, farptr to) {
   cpu::detail::safe_point();
   if (std::uint16_t e = 0; detail::injected(0x56, e)) return {e};
   HostPath src;
-  if (Status s = detail::resolve_file(from, src); !s) return s;
-  if (src.device) return {kAccessDenied};
+  if (Status s = resolve_plain(from, src); !s) return s;
   if (!src.exists) return {kFileNotFound};
   struct stat src_st {};
   if (Status s = look(src, src_st); !s) return s;
   if (!regular(src_st) && !S_ISDIR(src_st.st_mode)) return {kAccessDenied};
   HostPath dst;
-  if (Status s = detail::resolve_file(to, dst); !s) return s;
-  if (dst.device) return {kAccessDenied};
+  if (Status s = resolve_plain(to, dst); !s) return s;
   if (dst.exists) {
     struct stat dst_st {};
     if (Status s = look(dst, dst_st); !s) return s;

@@ -61,13 +61,11 @@ inline void FILLROW(uchar* fb, uint o, ulong n, uchar c) {
   }
   const ulong first = n < SEGBYTES - o ? n : SEGBYTES - o;
 #if WIDE_VECTORS
-  if (first >= 256 && HAVEWIDE()) {
+  if (first >= 256 && HAVEWIDE())
     FILLWIDE(fb + o, first, c);
-    if (n > first) std::memset(fb, c, n - first);
-    return;
-  }
+  else
 #endif
-  std::memset(fb + o, c, first);
+    std::memset(fb + o, c, first);
   if (n > first) std::memset(fb, c, n - first);
 }
 

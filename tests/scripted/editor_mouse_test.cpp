@@ -183,6 +183,22 @@ TEST(EditorMouse, ThePointerShowsOnceTheMouseIsUsedAndNeverBefore) {
   EXPECT_TRUE(pointer_at(pressed.shots.at("pressed.png"), 0, 183));
 }
 
+TEST(EditorMouse, AFailedSavesMessageStandsUntilAButtonIsPressed) {
+  TempDir dir;
+  dir.add_archive();
+  const Bytes cfg = builtin_cfg();
+  std::ofstream(dir / "Team.cfg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(cfg.data()), static_cast<std::streamsize>(cfg.size()));
+  std::filesystem::permissions(dir / "Team.cfg", std::filesystem::perms::owner_read);
+  const RunResult r = run_teamedit(
+      dir.path(), {"--video=headless", "--keys={F2}{Shot:m.png}{Move:100,60}{Shot:moved.png}{LeftDown}{LeftUp}{Shot:gone.png}{Esc}"});
+  EXPECT_EQ(r.status, 1);
+  const auto message = load_shot(dir / "m.png"), moved = load_shot(dir / "moved.png"), gone = load_shot(dir / "gone.png");
+  ASSERT_TRUE(message && moved && gone);
+  EXPECT_TRUE(same_but_pointer(*message, *moved, {100, 60}));
+  EXPECT_FALSE(same_but_pointer(*message, *gone, {100, 60}));
+}
+
 TEST(EditorMouse, KeyOnlyRunsAreTheSameWithAndWithoutTheDriver) {
   const std::string keys =
       "{Shot:0.png}{Right}{Enter}{Right}{Shot:1.png}{Down}{Left}{Up}{Up}{Shot:2.png}Xy\xc3\xa4{Left}{Del}{Shot:3.png}"

@@ -128,10 +128,19 @@
     inputCame();
   });
 
+  // A key pressed by the page itself (touch.js: its keys and text field).
+  page.typeKey = (code, key, shift) => {
+    if (!running) return;
+    if (keys.length < MOST_KEYS_HELD) keys.push({ code, key, shift: Boolean(shift) });
+    inputCame();
+  };
+
   // The pointer over the canvas for the mouse driver (interrupt 33h): its
-  // pixel of the 320 x 200 picture and its buttons, taken by the backend
-  // beside the keys when they changed.
-  let pointer = null;
+  // pixel of the 320 x 200 picture, its buttons and whether it is a finger,
+  // taken by the backend beside the keys.  Every change of the buttons is
+  // kept, in order (a tap may be pressed and released before the backend
+  // looks); the moves between them count as the last.
+  const pointers = [];
   function pointerEvent(e) {
     if (!running) return;
     const rect = canvas.getBoundingClientRect();
@@ -141,17 +150,16 @@
     // Left, right, middle as the driver numbers them (bit 0, 1, 2).
     const b = e.buttons;
     const buttons = (b & 1) | ((b & 2) ? 2 : 0) | ((b & 4) ? 4 : 0);
-    pointer = { x: Math.max(0, Math.min(319, x)), y: Math.max(0, Math.min(199, y)), buttons };
+    const p = { x: Math.max(0, Math.min(319, x)), y: Math.max(0, Math.min(199, y)), buttons, touch: e.pointerType === 'touch' };
+    const last = pointers.length ? pointers[pointers.length - 1] : null;
+    if (last && last.buttons === buttons) pointers[pointers.length - 1] = p;
+    else if (pointers.length < MOST_KEYS_HELD) pointers.push(p);
     if (e.type === 'pointerdown') canvas.focus();
     inputCame();
   }
-  for (const type of ['pointermove', 'pointerdown', 'pointerup']) canvas.addEventListener(type, pointerEvent);
+  for (const type of ['pointermove', 'pointerdown', 'pointerup', 'pointercancel']) canvas.addEventListener(type, pointerEvent);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  page.takePointer = () => {
-    const p = pointer;
-    pointer = null;
-    return p;
-  };
+  page.takePointer = () => pointers.shift() || null;
   page.showCursor = (shown) => {
     canvas.style.cursor = shown ? '' : 'none';
   };
@@ -377,5 +385,6 @@
     run();
   }
 
+  if (window.teameditTouch) window.teameditTouch(page, canvas);
   start();
 })();

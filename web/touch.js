@@ -27,6 +27,9 @@ window.teameditTouch = function (page, canvas) {
   let touched = false; // the last pointer down on the canvas was a finger
   canvas.addEventListener('pointerdown', (e) => {
     touched = e.pointerType === 'touch';
+    // A finger on the picture leaves the focus on the text field, and the
+    // device's keyboard up, until the program stops waiting for a key.
+    if (touched && document.activeElement === field) e.preventDefault();
   });
 
   // ---- the row of keys and the text field

@@ -16,14 +16,16 @@
 //   frame(address, width, height)  a new picture of width x height RGBA bytes
 //                                  at address in the module's memory; it stays
 //                                  there until the next call
-//   takeKey()                      the oldest key not taken, {code, key, shift}, or null
+//   takeKey()                      the oldest key not taken, {code, key, shift}, or
+//                                  null (also while an older change of the pointer waits)
 //   nextInput()                    a promise, settled once a key has come or
 //                                  closing is set
 //   closing                        true: end the program through its own way out
 //
 //   takePointer()                  the oldest change of the pointer not taken,
-//                                  {x, y, buttons, touch}, or null; touch: a finger,
-//                                  for which the driver's pointer is never drawn
+//                                  {x, y, buttons, touch}, or null (also while an
+//                                  older key waits); touch: a finger, for which the
+//                                  driver's pointer is never drawn
 //   showCursor(shown)              the browser's own cursor over the canvas, hidden
 //                                  while the mouse driver's pointer is visible
 //   keyWait(waiting)               optional: the program has begun (true) or
@@ -135,7 +137,9 @@ class PageBackend final : public machine::Backend {
     const bool retraces = now_ns() - last_present_ < 2 * machine::vga::kFramePeriodNs;
     if (wait || !retraces) show(screen);
     pump();
-    while (wait && machine::bios::keys_buffered() == 0) {
+    // The mouse's events reach the program at its next service call; a
+    // wait that fed them returns, so that they do before the next keys.
+    while (wait && machine::bios::keys_buffered() == 0 && !machine::mouse::events_waiting()) {
       page_wait_for_input();
       if (page_closing()) return machine::Input::kClosed;
       pump();
@@ -191,19 +195,26 @@ class PageBackend final : public machine::Backend {
     page_key_wait(waiting);
   }
 
-  // Every key the page holds into the BIOS buffer; the pointer to the mouse driver.
+  // The keys the page holds into the BIOS buffer and the pointer's changes
+  // to the mouse driver, in the order they came (the page gives each only
+  // when it is the older).  A key waits while events of the mouse do: the
+  // program's next service call hands those to its handler, before the key.
   void pump() {
     char code[40], key[40];
-    for (int shift; (shift = page_take_key(code, sizeof code, key, sizeof key)) >= 0;) {
-      if (const auto k = bios_key(code, key, shift != 0)) machine::bios::push_key(k->scan, k->character);
-    }
     int xyb[4];
-    while (page_take_pointer(xyb)) {
-      touch_ = xyb[3] != 0;
-      machine::mouse::pointer_at(xyb[0], xyb[1]);
-      machine::mouse::set_button(machine::mouse::Button::kLeft, xyb[2] & 1);
-      machine::mouse::set_button(machine::mouse::Button::kRight, xyb[2] & 2);
-      machine::mouse::set_button(machine::mouse::Button::kMiddle, xyb[2] & 4);
+    for (;;) {
+      int shift = -1;
+      if (!machine::mouse::events_waiting() && (shift = page_take_key(code, sizeof code, key, sizeof key)) >= 0) {
+        if (const auto k = bios_key(code, key, shift != 0)) machine::bios::push_key(k->scan, k->character);
+      } else if (page_take_pointer(xyb)) {
+        touch_ = xyb[3] != 0;
+        machine::mouse::pointer_at(xyb[0], xyb[1]);
+        machine::mouse::set_button(machine::mouse::Button::kLeft, xyb[2] & 1);
+        machine::mouse::set_button(machine::mouse::Button::kRight, xyb[2] & 2);
+        machine::mouse::set_button(machine::mouse::Button::kMiddle, xyb[2] & 4);
+      } else {
+        return;
+      }
     }
   }
 

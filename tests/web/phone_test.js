@@ -139,6 +139,11 @@ async function main() {
         // As a phone's keyboard delivers text: inserted, not key presses.
         const cdp = await page.createCDPSession();
         await cdp.send('Input.insertText', { text: 'Müßig' });
+        // A tap in the name puts the cursor at its start, and the text field keeps the keyboard.
+        await tapPicture(page, 37, 178);
+        const kept = await page.evaluate(() => document.activeElement && document.activeElement.id);
+        if (kept !== 'typing') throw new Error('a tap on the picture took the focus from the text field to "' + kept + '"');
+        await cdp.send('Input.insertText', { text: 'X' });
         await tapPicture(page, 80, 20);
         await waitForStored(page, 'phone.cfg');
         await waitFor('the keyboard gone with the name editor', async () => {

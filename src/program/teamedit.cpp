@@ -211,7 +211,9 @@ void DRAWEDITOR(sint zone, BITMAP* flag) {
       if (t < 0) continue;  // the two holes of the bottom row
       flag->px = TEAMS[t].flag;
       PUT(FLAGX(c), FLAGY(r), flag);
-      if (t == CRTTEAM) RECTMOV(FLAGX(c) - 2, FLAGY(r) - 2, FLAGX(c) + 43, FLAGY(r) + 25);
+      // The frame: two pixels outside the flag on every side.
+      if (t == CRTTEAM)
+        RECTMOV(FLAGX(c) - 2, FLAGY(r) - 2, FLAGX(c) + archive::kFlagWidth + 1, FLAGY(r) + archive::kFlagHeight + 1);
     }
   }
   SETFONT(FONT1);

@@ -139,7 +139,7 @@ TEST(EditorMouse, ClicksMakeTheEditsTheirKeysMake) {
   }
 }
 
-// The colours of a button's left and right side (Part of the button family:
+// The colours of a button's left and right side (the button family draws
 // 160 left and 152 right when up, the other way round when pressed).
 std::pair<int, int> sides(const Shot& s, int x1, int x2) { return {s.at(x1, 20), s.at(x2, 20)}; }
 

@@ -131,6 +131,7 @@ struct TEAMEDIT_DATA {
   BITMAP BK;  // the name editor's saved background
   char SAVETEMP[80];  // SAVESKILLS: the new file written before it replaces the old
   char NAMEBUF[41];  // the selected name as drawn and edited: its 40 bytes and a zero
+  sint NAMENOMEMSAID;  // the name editor has said that it has no memory for its save area
 };
 struct EMEMORY_DATA {
   sint BIGFILE;
@@ -295,6 +296,7 @@ void TOUR_IMAGE();
 #define CRTSKILL (DG.te.CRTSKILL)
 #define BK (DG.te.BK)
 #define SAVETEMP (DG.te.SAVETEMP)
+#define NAMENOMEMSAID (DG.te.NAMENOMEMSAID)
 #define NAMEBUF (DG.te.NAMEBUF)
 
 #define BIGFILE (DG.em.BIGFILE)

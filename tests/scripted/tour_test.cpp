@@ -154,6 +154,18 @@ TEST(Tour, TheEditorRunsFromTheMenuAndTheTourComesBack) {
   EXPECT_EQ(t.shots.at("after").palette, t.shots.at("before").palette);
 }
 
+// Keys that run out while the editor runs as the tour's child: the editor
+// leaves by its own way out (an edit not saved stays unsaved), and then the
+// tour does, with its screen back and its swap file gone.
+TEST(Tour, KeysThatRunOutInTheEditorEndItAndThenTheTour) {
+  for (const char* keys : {" m", " m{Enter}{Right}"}) {
+    SCOPED_TRACE(keys);
+    const TourRun t = tour(keys, {}, add_builtin_cfg);
+    ASSERT_TRUE(t.cfg);
+    EXPECT_EQ(*t.cfg, builtin_cfg());
+  }
+}
+
 // The swap file is a new file: an entry planted where a swap file might be
 // looked for (a link to Team.cfg or to the archive, a second name of a file
 // outside the folder, under the old name of the swap file or the first name

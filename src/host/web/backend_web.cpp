@@ -33,7 +33,7 @@
 //                                  name editor does; a touch screen brings up
 //                                  its keyboard then
 // pump() hands the pointer to the mouse driver where it takes the keys.
-#include "host/backend_web.h"
+#include "host/web/backend_web.h"
 
 #include <emscripten.h>
 
@@ -43,9 +43,9 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/web_clock.h"
-#include "host/web_keys.h"
-#include "host/web_picture.h"
+#include "host/web/web_clock.h"
+#include "host/web/web_keys.h"
+#include "host/web/web_picture.h"
 #include "machine/bios.h"
 #include "machine/machine.h"
 #include "machine/vga.h"

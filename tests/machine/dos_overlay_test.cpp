@@ -23,8 +23,8 @@ class DosOverlay : public PcTest {
 
  protected:
   void SetUp() override {
+    PcTest::SetUp();  // makes dir_
     installed_ = dir_.string() + "-installed";
-    PcTest::SetUp();
     // Writable by the host: the overlay is read-only all the same.
     std::ofstream(installed_, std::ios::binary) << "installed archive";
     write_file("OTHER.TXT", {'o'});

@@ -8,16 +8,17 @@
 # (the libraries the programs load at run time included), and unpacked with
 # dpkg-deb -x into a temporary root its programs run from there.
 #   tests/install/run.sh BUILD
-# Needs the Debian packages scdoc (when BUILD was configured), man-db,
-# lintian, desktop-file-utils, dpkg-dev and file (cpack's, for dpkg-shlibdeps).
+# Needs the Debian packages of $install_test_packages (scripts/deps.sh),
+# installed when missing and run as root.
 set -euo pipefail
-for tool in man lintian desktop-file-validate dpkg-shlibdeps file cpack; do
-  command -v "$tool" >/dev/null || {
-    echo "tests/install/run.sh: $tool is missing (Debian: man-db lintian desktop-file-utils dpkg-dev file)" >&2
-    exit 1
-  }
-done
+top=$(cd "$(dirname "$0")/../.." && pwd)
+. "$top/scripts/deps.sh"
+# shellcheck disable=SC2086
+need_packages $install_test_packages
 build=$(cd "${1:?usage: tests/install/run.sh BUILD}" && pwd)
+# Configured again, so that the man pages are built when scdoc came only now.
+cmake "$build" >/dev/null
+cmake --build "$build" >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

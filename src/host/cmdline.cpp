@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "common/cp437.h"
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "host/end_hint.h"
 #include "host/env.h"
 #include "host/host.h"
@@ -20,7 +20,7 @@
 #include "host/start_folder.h"
 #include "machine/machine.h"
 #ifdef TEAMEDIT_HAVE_SDL
-#include "host/backend_sdl.h"
+#include "host/sdl/backend_sdl.h"
 #endif
 
 namespace host {

@@ -108,5 +108,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # SDL2 and libpng are loaded at run time (libSDL2-2.0.so.0 for the window,
 # libpng16.so.16 for a screenshot), so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libpng16-16t64 | libpng16-16")
+# (2.0.5: the first with every SDL function the window takes.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.5), libpng16-16t64 | libpng16-16")
 include(CPack)

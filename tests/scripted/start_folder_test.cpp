@@ -29,13 +29,16 @@ std::vector<std::string> entries(const fs::path& dir) {
 struct Installed {
   TempDir prefix;
   fs::path binary = prefix / "bin" / "teamedit";
+  fs::path tour = prefix / "bin" / "teamedit-tour";
   fs::path archive = prefix / "share" / "teamedit" / "action.mnu";
   Installed() {
     fs::create_directories(binary.parent_path());
     fs::create_directories(archive.parent_path());
-    std::error_code ec;
-    fs::create_hard_link(TEAMEDIT_BINARY, binary, ec);
-    if (ec) fs::copy_file(TEAMEDIT_BINARY, binary);
+    for (const auto& [from, to] : {std::pair{TEAMEDIT_BINARY, binary}, std::pair{TOUR_BINARY, tour}}) {
+      std::error_code ec;
+      fs::create_hard_link(from, to, ec);
+      if (ec) fs::copy_file(from, to);
+    }
     fs::copy_file(TEAMEDIT_ARCHIVE, archive);
   }
   RunResult run(const fs::path& dir, const std::vector<std::string>& args) const {
@@ -99,6 +102,27 @@ TEST(StartFolder, TheInstalledArchiveServesAFolderWithoutOneAndIsNeverWritten) {
   // The build tree has no installed archive: there the folder's is the only one.
   TempDir empty;
   EXPECT_EQ(run_teamedit(empty.path(), {"--video=headless", "--keys={Esc}", "xy"}).output, "Fatal error:action.mnu\n");
+}
+
+TEST(StartFolder, TheToursFileListShowsTheInstalledArchiveAsAnyFile) {
+  const Installed installed;
+  TempDir without, with;
+  with.add_archive();
+  // The same dates for the same files, so that the two lists can be alike.
+  const fs::file_time_type when = fs::last_write_time(installed.archive);
+  for (const TempDir* d : {&without, &with}) {
+    std::ofstream(*d / "Team.cfg") << std::string(736, '3');
+    fs::last_write_time(*d / "Team.cfg", when);
+  }
+  fs::last_write_time(with / "action.mnu", when);
+  for (const TempDir* d : {&without, &with}) {
+    const RunResult r =
+        run_binary(installed.tour.c_str(), d->path(), {"--video=headless", "--keys= d{Shot:files.png}{Esc}{Esc}"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+  }
+  const std::vector<std::uint8_t> listed = read_bytes(without / "files.png");
+  EXPECT_FALSE(listed.empty());
+  EXPECT_EQ(listed, read_bytes(with / "files.png"));
 }
 
 TEST(StartFolder, TheDesktopFolderIsMadeOnFirstUseWithTheBuiltInTeams) {

@@ -36,7 +36,7 @@ check() {
 
 # The programs under a prefix (PREFIX/bin, PREFIX/share), each run as a user would.
 check_programs() {
-  local prefix=$1 name=$2 bin=$1/bin share=$1/share
+  local name=$2 bin=$1/bin share=$1/share
   local game=$work/$name-game data=$work/$name-data
   mkdir -p "$game"
   [ "$("$bin/teamedit" --version)" = "teamedit $version" ] || fail "$name: teamedit --version"
@@ -67,7 +67,9 @@ check_programs() {
   # No display and no keys: a word on how to run it headless, and status 2.
   local status=0
   (cd "$game" && env -u DISPLAY -u WAYLAND_DISPLAY "$bin/teamedit" 2>"$work/$name-no-display") || status=$?
-  [ "$status" = 2 ] && grep -q -- '--video=headless' "$work/$name-no-display" || fail "$name: no display, status $status"
+  if [ "$status" != 2 ] || ! grep -q -- '--video=headless' "$work/$name-no-display"; then
+    fail "$name: no display: status $status, $(cat "$work/$name-no-display")"
+  fi
 
   local page out
   for page in teamedit teamcfg teamedit-tour; do

@@ -38,6 +38,8 @@ bool hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')
 // A leftover of an earlier run: a regular file of ours with no other name,
 // that no living run holds; removed only while it is still that file.
 void remove_if_stale(int root, const std::string& name) {
+  struct stat entry {};
+  if (::fstatat(root, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)) return;
   const Fd fd(::openat(root, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) return;  // a link, or gone
   struct stat st {};

@@ -33,6 +33,18 @@ struct Live {
 std::vector<Live> g_live;
 mode_t g_creation_mode = 0644;
 
+// The process's umask.  In the browser the C library's umask is a stub
+// that the file system does not use: the file system applies its own 022.
+mode_t current_umask() {
+#ifdef __EMSCRIPTEN__
+  return 022;
+#else
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+#endif
+}
+
 bool hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 // A leftover of an earlier run: a regular file of ours with no other name,
@@ -89,9 +101,7 @@ mode_t creation_mode() { return g_creation_mode; }
 
 void reset_temporaries() {
   g_live.clear();
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  g_creation_mode = 0666 & ~mask;
+  g_creation_mode = 0666 & ~current_umask();
   std::vector<std::string> names;
   if (!list_directory("", names)) return;
   const Fd root(open_beneath("", O_RDONLY | O_DIRECTORY));

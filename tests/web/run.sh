@@ -2,7 +2,8 @@
 # The browser test: builds the page (scripts/web), makes what the native
 # headless editor gives for the same keys (Team.cfg and screenshots), serves
 # the page on 127.0.0.1 and drives Debian's chromium headless through
-# puppeteer-core (tests/web/browser_test.js).
+# puppeteer-core (tests/web/browser_test.js, then tests/web/phone_test.js
+# with the browser emulating a phone).
 #   tests/web/run.sh [NATIVE_BUILD]     (default: build/, built when needed)
 # Needs chromium, nodejs and npm besides the page's own packages (installed
 # as root when missing).  npm installs puppeteer-core, pinned by

@@ -85,7 +85,6 @@ window.teameditTouch = function (page, canvas) {
     if (!e.cancelable) return; // it changes the field: below
     switch (e.inputType) {
       case 'insertText':
-      case 'insertReplacementText':
         if (e.data) type(e.data);
         break;
       case 'deleteContentBackward':
@@ -99,7 +98,7 @@ window.teameditTouch = function (page, canvas) {
         press('Enter');
         break;
       default:
-        return; // the composition: below, once the field has changed
+        return; // a composition, a paste, a correction: below, once the field has changed
     }
     e.preventDefault();
   });

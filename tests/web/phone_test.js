@@ -144,6 +144,11 @@ async function main() {
         const kept = await page.evaluate(() => document.activeElement && document.activeElement.id);
         if (kept !== 'typing') throw new Error('a tap on the picture took the focus from the text field to "' + kept + '"');
         await cdp.send('Input.insertText', { text: 'X' });
+        // A word the keyboard composes, shown as it grows, then committed.
+        await cdp.send('Input.imeSetComposition', { text: 'Ta', selectionStart: 2, selectionEnd: 2 });
+        await cdp.send('Input.imeSetComposition', { text: 'Tg', selectionStart: 2, selectionEnd: 2 });
+        await cdp.send('Input.imeSetComposition', { text: 'Tag', selectionStart: 3, selectionEnd: 3 });
+        await cdp.send('Input.insertText', { text: 'Tag' });
         await tapPicture(page, 80, 20);
         await waitForStored(page, 'phone.cfg');
         await waitFor('the keyboard gone with the name editor', async () => {

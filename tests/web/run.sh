@@ -78,8 +78,8 @@ in_folder umlauts "$work/upload.cfg" --keys='{Enter}{Up}Ößü{Enter}{F2}'
 cp "$work/umlauts/Team.cfg" "$work/umlauts.cfg"
 # The phone (phone_test.js): Portugal's speed raised by keys, then clicks on
 # Deutschland's flag, its speed's sixth block, the name field, a name typed,
-# a click at its start and an X, a click on Speichern; and the screen of the flag's click made by keys.
-in_folder phone "$work/builtin.cfg" --keys='{Right}{Enter}{Right}{Click:237,49}{Click:213,100}{Click:150,178}Müßig{Click:37,178}X{Click:80,20}'
+# a click at its start and "XTag", a click on Speichern; and the screen of the flag's click made by keys.
+in_folder phone "$work/builtin.cfg" --keys='{Right}{Enter}{Right}{Click:237,49}{Click:213,100}{Click:150,178}Müßig{Click:37,178}XTag{Click:80,20}'
 cp "$work/phone/Team.cfg" "$work/phone.cfg"
 in_folder phone-flag "$work/builtin.cfg" --keys="{Right}{Enter}{Right}{Enter}{Right}{Right}{Right}{Enter}$(phases phone-flag)"
 in_folder phone-saved "$work/phone.cfg" --keys="$(phases phone-saved)"

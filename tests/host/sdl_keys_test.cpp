@@ -126,6 +126,45 @@ TEST(SdlKeys, TextInputTypesWithTheScanCodeOfItsKey) {
   }
 }
 
+// The keypad's ten keys: with Num Lock each types its character on the
+// keypad's scan code, without it each is the grey key printed under the
+// digit (the PC's entries for those keys), and 5 types nothing.
+TEST(SdlKeys, TheKeypadFollowsNumLock) {
+  const struct {
+    SDL_Scancode sc;
+    const char* text;
+    std::uint8_t scan;        // the keypad key's own scan code
+    std::uint16_t grey;       // without Num Lock: scan << 8 | character
+  } pad[] = {
+      {SDL_SCANCODE_KP_7, "7", 0x47, 0x4700},  // Home
+      {SDL_SCANCODE_KP_8, "8", 0x48, 0x4800},  // Up
+      {SDL_SCANCODE_KP_9, "9", 0x49, 0x4900},  // PgUp
+      {SDL_SCANCODE_KP_4, "4", 0x4B, 0x4B00},  // Left
+      {SDL_SCANCODE_KP_6, "6", 0x4D, 0x4D00},  // Right
+      {SDL_SCANCODE_KP_1, "1", 0x4F, 0x4F00},  // End
+      {SDL_SCANCODE_KP_2, "2", 0x50, 0x5000},  // Down
+      {SDL_SCANCODE_KP_3, "3", 0x51, 0x5100},  // PgDn
+      {SDL_SCANCODE_KP_0, "0", 0x52, 0x5200},  // Ins
+      {SDL_SCANCODE_KP_PERIOD, ".", 0x53, 0x5300},  // Del
+  };
+  for (const auto& k : pad) {
+    SCOPED_TRACE(k.text);
+    KeyboardInput with;
+    std::vector<BiosKey> got = with.take(key(k.sc, SDLK_UNKNOWN, KMOD_NUM)).keys;
+    const auto typed = with.take(text(k.text)).keys;
+    got.insert(got.end(), typed.begin(), typed.end());
+    EXPECT_EQ(got, (std::vector<BiosKey>{{k.scan, static_cast<std::uint8_t>(k.text[0])}}));
+    KeyboardInput without;
+    const BiosKey grey{static_cast<std::uint8_t>(k.grey >> 8), static_cast<std::uint8_t>(k.grey)};
+    EXPECT_EQ(without.take(key(k.sc)).keys, std::vector<BiosKey>{grey});
+  }
+  KeyboardInput in;
+  EXPECT_TRUE(in.take(key(SDL_SCANCODE_KP_5)).keys.empty());
+  const auto five = in.take(key(SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NUM)).keys;
+  EXPECT_TRUE(five.empty());
+  EXPECT_EQ(in.take(text("5")).keys, (std::vector<BiosKey>{{0x4C, '5'}}));
+}
+
 TEST(SdlKeys, HostKeysNeverReachTheProgram) {
   struct Case {
     const char* name;

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "host/screenshot.h"
+#include "support/dac_colour.h"
 
 namespace {
 
@@ -110,8 +110,8 @@ struct Graphics {
   }
   Screen screen() const { return {0x13, pixels.data(), nullptr, nullptr, dac.data(), 0, 0}; }
   std::uint32_t colour(int index) const {
-    return (std::uint32_t{host::dac_to_8bit(dac[index * 3])} << 16) |
-           (std::uint32_t{host::dac_to_8bit(dac[index * 3 + 1])} << 8) | host::dac_to_8bit(dac[index * 3 + 2]);
+    return (std::uint32_t{dac_as_8bit(dac[index * 3])} << 16) |
+           (std::uint32_t{dac_as_8bit(dac[index * 3 + 1])} << 8) | dac_as_8bit(dac[index * 3 + 2]);
   }
   void set(int x, int y, int c) { pixels[y * 320 + x] = static_cast<std::uint8_t>(c); }
 };

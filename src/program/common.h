@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "machine/cpu.h"
+#include "machine/dos.h"
 #include "machine/memory.h"
 
 namespace prog {
@@ -81,21 +82,10 @@ struct POINT {  // a corner of TRAPEZMODEL
   uint PCTF;    // carried along, not read by TRAPEZMODEL
 };
 static_assert(sizeof(POINT) == 6);
-// FILEREC, which belongs to RTL: the record a directory search reports a file in, laid out as DOS's find
+// FILEREC, which belongs to RTL: the record a directory search reports a file in, DOS's find
 // record; the caller owns it and passes the same one to FINDFIRST and to
 // every FINDNEXT of that search.
-#pragma pack(push, 1)
-struct FILEREC {
-  uchar fileblock[21];  // the state of the search, kept by DOS
-  uchar attr;
-  uint time;            // hours << 11 | minutes << 5 | seconds / 2
-  uint date;            // (year - 1980) << 9 | month << 5 | day
-  slong size;
-  char name[13];        // 8.3 with the dot, zero-terminated
-};
-#pragma pack(pop)
-static_assert(sizeof(FILEREC) == 43 && offsetof(FILEREC, attr) == 21 && offsetof(FILEREC, time) == 22 &&
-              offsetof(FILEREC, date) == 24 && offsetof(FILEREC, size) == 26 && offsetof(FILEREC, name) == 30);
+typedef machine::dos::FindRecord FILEREC;
 
 
 // ---------------------------------------------------------------- key codes

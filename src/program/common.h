@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/archive_layout.h"
+#include "common/teams.h"
 #include "machine/cpu.h"
 #include "machine/dos.h"
 #include "machine/memory.h"
@@ -70,8 +72,8 @@ struct TEAM {  // belongs to TEAMEDIT
   sint y;
   schar second;
   schar shirt;
-  char skills[6];  // "1".."6"
-  char name[40];
+  char skills[common::kSkillCount];  // "1".."6"
+  char name[common::kNameSize];
   FARP flag;  // 42 x 24 pixels
 };
 static_assert(sizeof(BITMAP) == 8 && sizeof(FONT) == 20 && sizeof(FILE_ENTRY) == 8);
@@ -110,7 +112,7 @@ struct C0L_DATA {
   uchar EXITCODE;      // the errorlevel ABORT hands to DOS: 0, or 1 after a fatal error
 };
 struct TEAMEDIT_DATA {
-  TEAM TEAMS[16];
+  TEAM TEAMS[common::kTeamCount];
   schar TEAMS1[3][6];
   FARP GESCHWIND[6];
   FARP SAVETEXT;
@@ -120,11 +122,11 @@ struct TEAMEDIT_DATA {
   sint CRTSKILL;
   BITMAP BK;  // the name editor's saved background
   char SAVETEMP[80];  // SAVESKILLS: the new file written before it replaces the old
-  char NAMEBUF[41];  // the selected name as drawn and edited: its 40 bytes and a zero
+  char NAMEBUF[common::kNameSize + 1];  // the selected name as drawn and edited: its 40 bytes and a zero
 };
 struct EMEMORY_DATA {
   sint BIGFILE;
-  FILE_ENTRY FILETAB[44];
+  FILE_ENTRY FILETAB[archive::kEntries];
   FARP TEAMPX;
   FARP FONT1, FONT2, FONT3;
   FARP BKGNDPAL;

@@ -506,6 +506,9 @@ void GRAYRECT(sint x1, sint y1, sint x2, sint y2);
 void GRAYBUTTON(sint x1, sint y1, sint x2, sint y2, sint down);
 void SHADOWBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint down);
 void TEXTBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt);
+// The body of TEXTBUTTON and TEXTBUTTON1: the caption drawn by DRAWTEXT with `hotkey`.
+void CAPTIONBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt,
+                   sint hotkey);
 void MENUBUTTON(sint x1, sint y1, sint x2, sint y2, sint txtshift, sint down, CHARFP txt);
 void BLUEBUTTON(sint x1, sint y1, sint x2, sint y2, sint back1, sint back2, CHARFP txt);
 
@@ -524,6 +527,8 @@ uint GETFONTMETRICS();
 sint MAPCHAR(uchar c);
 sint GETTEXTEXTENT(CHARFP s);
 void TEXTXY(sint x, sint y, CHARFP text);
+// The body of TEXTXY and TEXTXY1: with `hotkey` set, a "_" marks the hot-key letter.
+void DRAWTEXT(sint x, sint y, CHARFP text, sint hotkey);
 
 // ---------------------------------------------------------------- MOU
 sint MOUSEEXIST();

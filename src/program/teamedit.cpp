@@ -439,46 +439,13 @@ void DOWNLOADTEAMS() {
 
 // ---------------------------------------------------------------- hot-key text
 
-// TEXTXY with the hot-key marker: "_" is not drawn, and the character after
-// it is drawn as a glyph (whatever it is) with OFFSETPAL 251.  A marker with
-// nothing after it ends the text.
-void TEXTXY1(sint x, sint y, CHARFP text) {
-  const uchar* seg = SEGPTR(FPSEG(text));
-  uint off = FPOFF(text);
-  const BITMAP* glyph = (const BITMAP*)HOSTPTR(CRTF.font);
-  sint px = x, py = y;
-  for (uchar c; (c = seg[off]) != 0; off = (uint)(off + 1)) {
-    if (c == 13) {
-      px = x;
-      py = (sint)(py + CRTF.y + 2);
-      continue;
-    }
-    uchar keep = OFFSETPAL;
-    if (c == '_') {
-      off = (uint)(off + 1);
-      c = seg[off];
-      if (c == 0) break;
-      OFFSETPAL = 251;
-    }
-    const BITMAP* g = &glyph[MAPCHAR(c)];
-    SPUT((uint)px, (uint)py, g);
-    px = (sint)(px + g->x);
-    OFFSETPAL = keep;
-  }
-}
+// TEXTXY with the hot-key marker (DRAWTEXT): "_" is not drawn, and the
+// character after it is drawn in the hot-key colours.
+void TEXTXY1(sint x, sint y, CHARFP text) { DRAWTEXT(x, y, text, 1); }
 
 // ---- TEXTBUTTON1: a tinted button with a centred caption whose "_" marks its hot-key letter
 void TEXTBUTTON1(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt) {
-  const sint w = GETTEXTEXTENT(txt);
-  sint px = (x2 - x1 - w) / 2;
-  sint py = (y2 - y1 - CRTF.y) / 2;
-  if (down) {
-    px++;
-    py++;
-  }
-  SHADOWBUTTON(x1, y1, x2, y2, palshift, down);
-  OFFSETPAL = static_cast<uchar>(txtshift);
-  TEXTXY1(x1 + px, y1 + py, txt);
+  CAPTIONBUTTON(x1, y1, x2, y2, palshift, txtshift, down, txt, 1);
 }
 
 }  // namespace prog

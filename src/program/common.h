@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "common/archive_layout.h"
+#include "common/pc_keyboard.h"
 #include "common/teams.h"
 #include "machine/cpu.h"
 #include "machine/dos.h"
@@ -93,15 +94,16 @@ typedef machine::dos::FindRecord FILEREC;
 // ---------------------------------------------------------------- key codes
 // What GETKEY1 and GETASCKEY return: the character of a key that gives one,
 // the negated scan code of a key that does not.
-inline constexpr sint KEY_BACKSPACE = 8;
-inline constexpr sint KEY_ENTER = 13;
-inline constexpr sint KEY_ESC = 27;
-inline constexpr sint KEY_F2 = -60;
-inline constexpr sint KEY_UP = -72;
-inline constexpr sint KEY_LEFT = -75;
-inline constexpr sint KEY_RIGHT = -77;
-inline constexpr sint KEY_DOWN = -80;
-inline constexpr sint KEY_DELETE = -83;
+// The entries are the PC keyboard's (common/pc_keyboard.h).
+inline constexpr sint KEY_BACKSPACE = pc_keyboard::character_of("Backspace");
+inline constexpr sint KEY_ENTER = pc_keyboard::character_of("Enter");
+inline constexpr sint KEY_ESC = pc_keyboard::character_of("Esc");
+inline constexpr sint KEY_F2 = -pc_keyboard::scan_of("F2");
+inline constexpr sint KEY_UP = -pc_keyboard::scan_of("Up");
+inline constexpr sint KEY_LEFT = -pc_keyboard::scan_of("Left");
+inline constexpr sint KEY_RIGHT = -pc_keyboard::scan_of("Right");
+inline constexpr sint KEY_DOWN = -pc_keyboard::scan_of("Down");
+inline constexpr sint KEY_DELETE = -pc_keyboard::scan_of("Del");
 
 // ---------------------------------------------------------------- the data segment
 // One part per module, in link order; C0L's MEMERRMSG opens the segment.

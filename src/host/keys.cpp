@@ -11,6 +11,7 @@
 #include <array>
 
 #include "common/cp437.h"
+#include "common/pc_keyboard.h"
 #include "host/one_line.h"
 #include "machine/vga.h"
 
@@ -18,46 +19,24 @@ namespace host {
 
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  std::uint8_t scan;
-  std::uint8_t character;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 0x1C, 0x0D}, {"Esc", 0x01, 0x1B},  {"Tab", 0x0F, 0x09},  {"Backspace", 0x0E, 0x08},
-    {"Up", 0x48, 0},       {"Down", 0x50, 0},    {"Left", 0x4B, 0},    {"Right", 0x4D, 0},
-    {"Home", 0x47, 0},     {"End", 0x4F, 0},     {"Ins", 0x52, 0},     {"Del", 0x53, 0},
-    {"F1", 0x3B, 0},       {"F2", 0x3C, 0},      {"F3", 0x3D, 0},      {"F4", 0x3E, 0},
-    {"F5", 0x3F, 0},       {"F6", 0x40, 0},      {"F7", 0x41, 0},      {"F8", 0x42, 0},
-    {"F9", 0x43, 0},       {"F10", 0x44, 0},     {"F11", 0x85, 0},     {"F12", 0x86, 0},
-};
-
 // The scan code of the key that types an ASCII character on a US keyboard.
 constexpr std::array<std::uint8_t, 128> kAsciiScan = [] {
   std::array<std::uint8_t, 128> s{};
-  auto row = [&s](std::string_view plain, std::string_view shifted, std::uint8_t first) {
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-      s[static_cast<unsigned char>(plain[i])] = static_cast<std::uint8_t>(first + i);
-      s[static_cast<unsigned char>(shifted[i])] = static_cast<std::uint8_t>(first + i);
-    }
-  };
-  row("1234567890-=", "!@#$%^&*()_+", 0x02);
-  row("qwertyuiop[]", "QWERTYUIOP{}", 0x10);
-  row("asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E);
-  row("\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B);
-  s[' '] = 0x39;
-  s['\t'] = 0x0F;
+  for (const pc_keyboard::Place& p : pc_keyboard::kPlaces) {
+    if (p.plain) s[static_cast<unsigned char>(p.plain)] = p.scan;
+    if (p.shift) s[static_cast<unsigned char>(p.shift)] = p.scan;
+  }
   return s;
 }();
 
 std::uint8_t scan_of(std::uint8_t c) {
   if (c < 0x80) return kAsciiScan[c];
+  // The German letters on their keys of a German keyboard.
   switch (c) {
-    case 0x84: case 0x8E: return 0x28;  // ä Ä
-    case 0x94: case 0x99: return 0x27;  // ö Ö
-    case 0x81: case 0x9A: return 0x1A;  // ü Ü
-    case 0xE1: return 0x0C;             // ß
+    case 0x84: case 0x8E: return pc_keyboard::scan_at("Quote");        // ä Ä
+    case 0x94: case 0x99: return pc_keyboard::scan_at("Semicolon");    // ö Ö
+    case 0x81: case 0x9A: return pc_keyboard::scan_at("BracketLeft");  // ü Ü
+    case 0xE1: return pc_keyboard::scan_at("Minus");                   // ß
     default: return 0;
   }
 }
@@ -191,15 +170,15 @@ std::optional<std::vector<KeyItem>> parse_keys(std::string_view text, std::strin
         items.push_back(std::move(shot));
         continue;
       }
-      const NamedKey* found = nullptr;
-      for (const NamedKey& k : kNamedKeys) {
-        if (equal_ignoring_case(k.name, name)) found = &k;
+      const pc_keyboard::Named* found = nullptr;
+      for (const pc_keyboard::Named& k : pc_keyboard::kNamed) {
+        if (!k.notation.empty() && equal_ignoring_case(k.notation, name)) found = &k;
       }
       if (!found) {
         error = "unknown key name {" + one_line(name) + "}";
         return std::nullopt;
       }
-      items.push_back(key(found->scan, found->character));
+      items.push_back(key(static_cast<std::uint8_t>(found->plain >> 8), static_cast<std::uint8_t>(found->plain)));
       continue;
     }
     const std::size_t at = pos;

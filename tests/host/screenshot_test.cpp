@@ -10,6 +10,7 @@
 #include <random>
 
 #include "support/cold_machine.h"
+#include "support/dac_colour.h"
 #include "host/headless/backend_headless.h"
 #include "host/keys.h"
 #include "machine/mouse.h"
@@ -79,9 +80,9 @@ class Screenshot : public ColdMachine {
     EXPECT_EQ(png.color_type, PNG_COLOR_TYPE_PALETTE);
     ASSERT_EQ(png.palette.size(), 256u);
     for (int i = 0; i < 256; ++i) {
-      ASSERT_EQ(png.palette[i].red, host::dac_to_8bit(dac[i * 3])) << i;
-      ASSERT_EQ(png.palette[i].green, host::dac_to_8bit(dac[i * 3 + 1])) << i;
-      ASSERT_EQ(png.palette[i].blue, host::dac_to_8bit(dac[i * 3 + 2])) << i;
+      ASSERT_EQ(png.palette[i].red, dac_as_8bit(dac[i * 3])) << i;
+      ASSERT_EQ(png.palette[i].green, dac_as_8bit(dac[i * 3 + 1])) << i;
+      ASSERT_EQ(png.palette[i].blue, dac_as_8bit(dac[i * 3 + 2])) << i;
     }
     ASSERT_EQ(png.pixels.size(), 64000u);
     EXPECT_EQ(std::memcmp(png.pixels.data(), pixels, 64000), 0);
@@ -101,8 +102,7 @@ class Screenshot : public ColdMachine {
 };
 
 TEST(DacScaling, SixBitsSpreadOverEight) {
-  const std::pair<int, int> cases[] = {{0, 0}, {1, 4}, {2, 8}, {31, 125}, {32, 130}, {62, 251}, {63, 255}};
-  for (auto [v, expected] : cases) EXPECT_EQ(host::dac_to_8bit(static_cast<std::uint8_t>(v)), expected) << v;
+  for (int v = 0; v < 64; ++v) EXPECT_EQ(host::dac_to_8bit(static_cast<std::uint8_t>(v)), dac_as_8bit(v)) << v;
 }
 
 TEST_F(Screenshot, IndexedPngReadsBackExactly) {

@@ -84,7 +84,7 @@ std::string team_label(const Table& table, int index);
 inline std::optional<char32_t> next_utf8(std::string_view text, std::size_t& pos) {
   return cp437::decode_utf8(text, pos);
 }
-void append_utf8(std::string& out, char32_t u);
+inline void append_utf8(std::string& out, char32_t u) { cp437::encode_utf8(u, out); }
 // Characters in valid UTF-8, for laying out columns.
 std::size_t utf8_length(std::string_view text);
 // UTF-8 to code page 437; nullopt and a message naming the first character

@@ -18,6 +18,7 @@
 // Headless, time is virtual: it starts at 0 and moves only when the program
 // waits (wait_until), and input is closed once the script is used up.  In
 // front of a window, the window keeps the clock and, after the script, the keys.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -32,9 +33,6 @@
 namespace host {
 
 namespace {
-
-constexpr std::size_t kPixels = machine::vga::kPixels;
-constexpr std::size_t kDacBytes = machine::vga::kDacBytes;
 
 class ScriptedBackend final : public machine::Backend {
  public:
@@ -101,9 +99,9 @@ class ScriptedBackend final : public machine::Backend {
   // that a plain run pays nothing per frame.
   void keep(const machine::Screen& screen) {
     if (screen.mode != machine::bios::kVgaMode || (!final_ && shots_left_ == 0)) return;
-    std::memcpy(last_pixels_, screen.pixels, kPixels);
-    std::memcpy(last_dac_, screen.dac, kDacBytes);
-    if (screen.pointer.visible) draw_pointer(last_pixels_, last_dac_, screen.pointer.x, screen.pointer.y);
+    std::ranges::copy(screen.pixel_view(), last_pixels_.begin());
+    std::ranges::copy(screen.dac_view(), last_dac_.begin());
+    if (screen.pointer.visible) draw_pointer(last_pixels_.data(), last_dac_.data(), screen.pointer.x, screen.pointer.y);
     have_last_ = true;
   }
 
@@ -115,7 +113,7 @@ class ScriptedBackend final : public machine::Backend {
       return;
     }
     std::string error;
-    if (!write_indexed_png(path, last_pixels_, last_dac_, error)) {
+    if (!write_indexed_png(path, last_pixels_.data(), last_dac_.data(), error)) {
       std::fprintf(stderr, "%s: cannot write the screenshot %s\n", command_name().c_str(), error.c_str());
     }
   }
@@ -126,8 +124,8 @@ class ScriptedBackend final : public machine::Backend {
   std::uint64_t now_ = 0;
   int shots_left_ = 0;  // {Shot:} items still in the script
   bool have_last_ = false;
-  std::uint8_t last_pixels_[kPixels];
-  std::uint8_t last_dac_[kDacBytes];
+  machine::ScreenCopy<machine::Screen::Pixels> last_pixels_;
+  machine::ScreenCopy<machine::Screen::Dac> last_dac_;
 };
 
 }  // namespace

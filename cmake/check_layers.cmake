@@ -1,5 +1,5 @@
 # Fails when an include crosses a floor of the build:
-#   src/common   standard headers only, and itself
+#   src/common   standard and POSIX headers only, and itself
 #   src/machine  common and itself; never the host, the program, SDL or libpng
 #   src/program  the PC's services (machine/dos.h, bios.h, vga.h, mouse.h,
 #                memory.h, and cpu.h for far calls),
@@ -23,7 +23,7 @@ foreach(source ${sources})
         set(bad TRUE)
       endif()
     elseif(source MATCHES "^src/common/")
-      if(header MATCHES "/" AND NOT header MATCHES "^common/")
+      if(header MATCHES "/" AND NOT header MATCHES "^(common|sys)/")
         set(bad TRUE)
       endif()
     elseif(source MATCHES "^src/machine/")

@@ -45,16 +45,16 @@ mode_t new_file_mode() {
 int hold(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
 
 bool remove_if_abandoned(int dirfd, const char* name) {
-  struct stat named {};
-  if (::fstatat(dirfd, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) return false;
   const int fd = ::openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat opened {};
+  if (fd < 0) return false;  // a link, or gone
+  struct stat opened {}, named {};
   bool removed = false;
-  // The file that was looked at, and nobody holds it.
-  if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-      ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+  // A regular file of ours with no other name that nobody holds, and still
+  // the file that has the name.
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+      opened.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::fstatat(dirfd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && opened.st_dev == named.st_dev &&
+      opened.st_ino == named.st_ino) {
     removed = ::unlinkat(dirfd, name, 0) == 0;
   }
   ::close(fd);

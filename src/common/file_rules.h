@@ -41,7 +41,8 @@ mode_t new_file_mode();
 // when another process is just taking the file away: make another then.
 int hold(int fd);
 // Removes `name` in the folder `dirfd` when it is a regular file of this
-// process's user that no writer holds; true when it was removed.  The
+// process's user, with no other name, that no writer holds; never a link.
+// True when it was removed.  The
 // caller decides by the name's pattern which names are its temporaries.
 bool remove_if_abandoned(int dirfd, const char* name);
 

@@ -233,6 +233,11 @@ TEST(Temporaries, TheNextWriteRemovesOnlyItsOwnAbandonedOnes) {
   fs::create_symlink("Team.cfg", dir / ".Team.cfg.link0000.tmp");
   fs::remove(dir / ".Team.cfg.fold0000.tmp");
   fs::create_directory(dir / ".Team.cfg.fold0000.tmp");
+  // One with a second name (a hard link to it is no leftover of ours).
+  kept.push_back(".Team.cfg.linked00.tmp");
+  write_bytes(dir / kept.back(), {'k'});
+  fs::create_hard_link(dir / kept.back(), dir / "elsewhere");
+  kept.push_back("elsewhere");
   // Another user's (only root can give one away to make it).
   if (::geteuid() == 0) {
     kept.push_back(".Team.cfg.others00.tmp");

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "host/host.h"
 #include "machine/bios.h"
 #include "machine/dos.h"

@@ -7,7 +7,7 @@
 
 #include "machine/bios.h"
 #include "machine/machine.h"
-#include "programs.h"
+#include "main/builtin_programs.h"
 #include "support/machine_fixture.h"
 
 namespace {

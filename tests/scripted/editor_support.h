@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "machine/bios.h"
 #include "machine/dos.h"
 #include "machine/memory.h"

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "common/cp437.h"
 #include "host/headless/backend_headless.h"
@@ -64,18 +62,6 @@ std::optional<std::string> to_cp437(const std::string& arg, std::string& error) 
     }
   }
   return word;
-}
-
-bool read_file(const std::string& path, std::string& text) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  text = s.str();
-  return true;
 }
 
 bool parse_memory(const std::string& value, unsigned& kb) {
@@ -143,17 +129,15 @@ static std::optional<Options> parse_arguments(int argc, const char* const* argv,
       }
       o.video = value;
     } else if (name == "--keys" || name == "--keys-file") {
-      std::string text = value;
-      if (name == "--keys-file" && (value.empty() || !read_file(value, text))) {
-        error = "cannot read the keys file \"" + value + "\"";
-        return std::nullopt;
-      }
+      // Read through once here, so that a bad key is a usage error before
+      // anything runs; the run reads it again as it types the keys.
+      KeySource source{name == "--keys-file", value};
       std::string why;
-      if (!parse_keys(text, why)) {
+      if (!check_key_source(source, why, o.key_shots)) {
         error = name + ": " + why;
         return std::nullopt;
       }
-      o.keys = o.keys.value_or("") + text;
+      o.keys.push_back(std::move(source));
     } else if (name == "--screenshot") {
       if (value.empty()) {
         error = "--screenshot needs a file name: --screenshot=FILE.png";
@@ -245,8 +229,8 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
     std::printf("%s %s\n", command_name().c_str(), kVersion);
     return 0;
   }
-  std::vector<KeyItem> keys;
-  if (options->keys) keys = *parse_keys(*options->keys, error);  // checked while parsing
+  KeyScript keys(options->keys, options->key_shots);
+  bool shot_failed = false;
 
   const std::string video = options->video.empty() ? default_video() : options->video;
   if (video == "sdl") {
@@ -257,7 +241,7 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
                    command_name().c_str(), error.c_str());
       return 2;
     }
-    machine::set_backend(add_key_script(std::move(window), std::move(keys), options->screenshot));
+    machine::set_backend(add_key_script(std::move(window), std::move(keys), options->screenshot, &shot_failed));
 #else
     std::fprintf(stderr, "%s: no display could be opened (this build has no window support); "
                          "use --video=headless to run without a window\n",
@@ -265,7 +249,7 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
     return 2;
 #endif
   } else {
-    machine::set_backend(make_headless_backend(std::move(keys), options->screenshot));
+    machine::set_backend(make_scripted_backend(std::move(keys), options->screenshot, &shot_failed));
   }
 
   RunConfig config;
@@ -283,7 +267,8 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
   if (const std::optional<std::string> hint = end_hint(console.line(), config.root)) {
     std::fprintf(stderr, "%s\n", hint->c_str());
   }
-  return status;
+  // The run happened, but what it was to leave could not be kept.
+  return status == 0 && shot_failed ? 1 : status;
 }
 
 }  // namespace host

@@ -183,9 +183,12 @@ std::string usage(std::string_view command) {
          "                         keyboard empty; when they are used up, headless, the\n"
          "                         program ends through its normal way out\n"
          "  --keys-file=FILE       the same, read from FILE (may be given with --keys;\n"
-         "                         the keys are typed in the order given)\n"
+         "                         the keys are typed in the order given); FILE must be\n"
+         "                         a regular file (not a FIFO or a device), of any size:\n"
+         "                         it is checked whole first, then read as it is typed\n"
          "  --screenshot=FILE.png  at the end, write the last 320 x 200 frame shown as an\n"
-         "                         8-bit indexed PNG with the display's palette\n"
+         "                         8-bit indexed PNG with the display's palette (FILE a\n"
+         "                         new name or a regular file)\n"
          "  --memory=KB            top of conventional memory, 1 to 640 (default 640)\n"
          "  --mouse=none|driver    without a mouse driver (interrupt 33h function 0\n"
          "                         reports none), or with one (the default)\n"
@@ -195,15 +198,17 @@ std::string usage(std::string_view command) {
          "key notation: characters as UTF-8, typed in code page 437 (\"\xC3\xA4\" is 84h,\n"
          "  \"\xC3\x9F\" E1h); named keys in braces: {Enter} {Esc} {Tab} {Backspace} {Up} {Down}\n"
          "  {Left} {Right} {Home} {End} {Ins} {Del} {F1} .. {F12}; {{ types a brace;\n"
-         "  {Shot:FILE.png} writes a screenshot when the keys before it have been taken;\n"
+         "  {Shot:FILE.png} writes a screenshot when the keys before it have been taken\n"
+         "  (as --screenshot does);\n"
          "  line breaks type nothing.  Mouse items: {Move:X,Y} moves the mouse to pixel\n"
          "  (X, Y) of the 320 x 200 picture; {LeftDown} {LeftUp} {RightDown} {RightUp}\n"
          "  {MiddleDown} {MiddleUp} press and release its buttons; {Click:X,Y} is a move,\n"
          "  a left press and a release.  Keys and mouse items are taken one at a time, in\n"
          "  order, whenever the program asks the keyboard or the mouse and nothing waits.\n"
          "\n"
-         "exit status: 0 normal end, 1 after a fatal error, 2 bad host command line or\n"
-         "  no display.\n";
+         "exit status: 0 normal end, 1 after a fatal error or when a screenshot could\n"
+         "  not be written (the run happened, its picture was not kept), 2 bad host\n"
+         "  command line or no display.\n";
 }
 
 std::string command_tail(const std::vector<std::string>& args) {

@@ -52,7 +52,8 @@ const char* const kUsage =
     "keeps the old one's permissions, and its owner and group where it may.\n"
     "\n"
     "teamcfg COMMAND --help tells more.  Exit status: 0 when all is well, 1 when\n"
-    "a file has problems, the files differ or a write failed, 2 for a bad command line.\n";
+    "a file has problems, the files differ or a write failed, 2 for a bad command\n"
+    "line.\n";
 
 struct CommandHelp {
   const char* name;

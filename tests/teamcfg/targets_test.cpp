@@ -91,7 +91,9 @@ TEST(Targets, OnlyARegularFileIsReplaced) {
       EXPECT_EQ(after.st_ino, before.st_ino) << "the same entry stays";
       EXPECT_EQ(after.st_mode, before.st_mode);
       EXPECT_EQ(names_in(dir.path()), names);
-      if (fs::exists(dir / "real.cfg")) EXPECT_EQ(read_bytes(dir / "real.cfg"), to_bytes(built_in_table()));
+      if (fs::exists(dir / "real.cfg")) {
+        EXPECT_EQ(read_bytes(dir / "real.cfg"), to_bytes(built_in_table()));
+      }
     }
   }
 }

@@ -37,14 +37,23 @@ int take_place_of(int fd, const struct stat& old) {
 }
 
 mode_t new_file_mode() {
+#ifdef __EMSCRIPTEN__
+  // In the browser the C library's umask is a stub that the file system
+  // does not use: the file system applies its own 022.
+  return 0644;
+#else
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+#endif
 }
 
 int hold(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
 
 bool remove_if_abandoned(int dirfd, const char* name) {
+  // Not even opened unless it is a regular file (a device may act on an open).
+  struct stat entry {};
+  if (::fstatat(dirfd, name, &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)) return false;
   const int fd = ::openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;  // a link, or gone
   struct stat opened {}, named {};

@@ -2,7 +2,7 @@
 # (floors.cmake) already leave such a header out of reach; this names the
 # floor and what it may not see, and catches what a root cannot: a path
 # with `..`, which reaches past the roots from the including file's folder.
-#   src/common   standard headers only, and itself
+#   src/common   standard and POSIX headers only, and itself
 #   src/machine  common and itself; never the host, the program, SDL or libpng
 #   src/program  the PC's services (floor_headers.cmake), common and itself;
 #                never the PC's set-up, the host, SDL or libpng
@@ -40,7 +40,7 @@ foreach(source ${sources})
         set(why "only the host may use SDL, libpng, X11 or emscripten")
       endif()
     elseif(source MATCHES "^src/common/")
-      if(header MATCHES "/" AND NOT header MATCHES "^common/")
+      if(header MATCHES "/" AND NOT header MATCHES "^(common|sys)/")
         set(why "common sees nothing of the project but itself")
       endif()
     elseif(source MATCHES "^src/machine/")

@@ -116,88 +116,100 @@ KeyItem button_item(machine::mouse::Button button, bool down) {
 
 }  // namespace
 
+KeyStep parse_key_item(std::string_view text, std::size_t& pos, bool final, std::size_t base,
+                       std::vector<KeyItem>& items, std::string& error) {
+  const char c = text[pos];
+  if (c == '\n' || c == '\r') {  // line breaks of a keys file type nothing
+    ++pos;
+    return KeyStep::kNothing;
+  }
+  if (c == '{') {
+    if (pos + 1 >= text.size() && !final) return KeyStep::kMore;
+    if (pos + 1 < text.size() && text[pos + 1] == '{') {
+      items.push_back(key(kAsciiScan['{'], '{'));
+      pos += 2;
+      return KeyStep::kItem;
+    }
+    const std::size_t close = text.find('}', pos + 1);
+    if (close == std::string_view::npos) {
+      if (!final) return KeyStep::kMore;
+      error = "unclosed '{' in the keys at position " + std::to_string(base + pos + 1);
+      return KeyStep::kError;
+    }
+    const std::string_view name = text.substr(pos + 1, close - pos - 1);
+    constexpr std::string_view kShot = "Shot:";
+    constexpr std::string_view kMove = "Move:";
+    constexpr std::string_view kClick = "Click:";
+    if (starts_with_ignoring_case(name, kMove) || starts_with_ignoring_case(name, kClick)) {
+      const bool click = starts_with_ignoring_case(name, kClick);
+      KeyItem move;
+      if (!parse_position(name, name.substr((click ? kClick : kMove).size()), move, error)) return KeyStep::kError;
+      items.push_back(std::move(move));
+      if (click) {
+        items.push_back(button_item(machine::mouse::Button::kLeft, true));
+        items.push_back(button_item(machine::mouse::Button::kLeft, false));
+      }
+      pos = close + 1;
+      return KeyStep::kItem;
+    }
+    if (const auto b = std::find_if(std::begin(kMouseButtons), std::end(kMouseButtons),
+                                    [name](const MouseButton& m) { return equal_ignoring_case(m.name, name); });
+        b != std::end(kMouseButtons)) {
+      items.push_back(button_item(b->button, b->down));
+      pos = close + 1;
+      return KeyStep::kItem;
+    }
+    if (starts_with_ignoring_case(name, kShot)) {
+      const std::string_view path = name.substr(kShot.size());
+      if (path.empty()) {
+        error = "{Shot:} needs a file name, as in {Shot:screen.png}";
+        return KeyStep::kError;
+      }
+      KeyItem shot;
+      shot.kind = KeyItem::Kind::kShot;
+      shot.path = std::string(path);
+      items.push_back(std::move(shot));
+      pos = close + 1;
+      return KeyStep::kItem;
+    }
+    const pc_keyboard::Named* found = nullptr;
+    for (const pc_keyboard::Named& k : pc_keyboard::kNamed) {
+      if (!k.notation.empty() && equal_ignoring_case(k.notation, name)) found = &k;
+    }
+    if (!found) {
+      error = "unknown key name {" + one_line(name) + "}";
+      return KeyStep::kError;
+    }
+    items.push_back(key(static_cast<std::uint8_t>(found->plain >> 8), static_cast<std::uint8_t>(found->plain)));
+    pos = close + 1;
+    return KeyStep::kItem;
+  }
+  const std::size_t at = pos;
+  const std::optional<char32_t> u = cp437::decode_utf8(text, pos);
+  if (!u) {
+    // A character the piece read so far cuts short.
+    if (!final && text.size() - at < 4) return KeyStep::kMore;
+    error = "the keys are not valid UTF-8 at byte " + std::to_string(base + at + 1);
+    return KeyStep::kError;
+  }
+  if (*u != '\t' && (*u < 0x20 || *u == 0x7F)) {
+    error = "a control character in the keys at byte " + std::to_string(base + at + 1) +
+            " (write named keys in braces, as {Enter})";
+    return KeyStep::kError;
+  }
+  const std::optional<std::uint8_t> ch = cp437::from_unicode(*u);
+  if (!ch) {
+    error = "'" + std::string(text.substr(at, pos - at)) + "' is not in code page 437 and cannot be typed";
+    return KeyStep::kError;
+  }
+  items.push_back(key(scan_of(*ch), *ch));
+  return KeyStep::kItem;
+}
+
 std::optional<std::vector<KeyItem>> parse_keys(std::string_view text, std::string& error) {
   std::vector<KeyItem> items;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const char c = text[pos];
-    if (c == '\n' || c == '\r') {  // line breaks of a keys file type nothing
-      ++pos;
-      continue;
-    }
-    if (c == '{') {
-      if (pos + 1 < text.size() && text[pos + 1] == '{') {
-        items.push_back(key(kAsciiScan['{'], '{'));
-        pos += 2;
-        continue;
-      }
-      const std::size_t close = text.find('}', pos + 1);
-      if (close == std::string_view::npos) {
-        error = "unclosed '{' in the keys at position " + std::to_string(pos + 1);
-        return std::nullopt;
-      }
-      const std::string_view name = text.substr(pos + 1, close - pos - 1);
-      pos = close + 1;
-      constexpr std::string_view kShot = "Shot:";
-      constexpr std::string_view kMove = "Move:";
-      constexpr std::string_view kClick = "Click:";
-      if (starts_with_ignoring_case(name, kMove) || starts_with_ignoring_case(name, kClick)) {
-        const bool click = starts_with_ignoring_case(name, kClick);
-        KeyItem move;
-        if (!parse_position(name, name.substr((click ? kClick : kMove).size()), move, error)) return std::nullopt;
-        items.push_back(std::move(move));
-        if (click) {
-          items.push_back(button_item(machine::mouse::Button::kLeft, true));
-          items.push_back(button_item(machine::mouse::Button::kLeft, false));
-        }
-        continue;
-      }
-      if (const auto b = std::find_if(std::begin(kMouseButtons), std::end(kMouseButtons),
-                                      [name](const MouseButton& m) { return equal_ignoring_case(m.name, name); });
-          b != std::end(kMouseButtons)) {
-        items.push_back(button_item(b->button, b->down));
-        continue;
-      }
-      if (starts_with_ignoring_case(name, kShot)) {
-        const std::string_view path = name.substr(kShot.size());
-        if (path.empty()) {
-          error = "{Shot:} needs a file name, as in {Shot:screen.png}";
-          return std::nullopt;
-        }
-        KeyItem shot;
-        shot.kind = KeyItem::Kind::kShot;
-        shot.path = std::string(path);
-        items.push_back(std::move(shot));
-        continue;
-      }
-      const pc_keyboard::Named* found = nullptr;
-      for (const pc_keyboard::Named& k : pc_keyboard::kNamed) {
-        if (!k.notation.empty() && equal_ignoring_case(k.notation, name)) found = &k;
-      }
-      if (!found) {
-        error = "unknown key name {" + one_line(name) + "}";
-        return std::nullopt;
-      }
-      items.push_back(key(static_cast<std::uint8_t>(found->plain >> 8), static_cast<std::uint8_t>(found->plain)));
-      continue;
-    }
-    const std::size_t at = pos;
-    const std::optional<char32_t> u = cp437::decode_utf8(text, pos);
-    if (!u) {
-      error = "the keys are not valid UTF-8 at byte " + std::to_string(at + 1);
-      return std::nullopt;
-    }
-    if (*u != '\t' && (*u < 0x20 || *u == 0x7F)) {
-      error = "a control character in the keys at byte " + std::to_string(at + 1) +
-              " (write named keys in braces, as {Enter})";
-      return std::nullopt;
-    }
-    const std::optional<std::uint8_t> ch = cp437::from_unicode(*u);
-    if (!ch) {
-      error = "'" + std::string(text.substr(at, pos - at)) + "' is not in code page 437 and cannot be typed";
-      return std::nullopt;
-    }
-    items.push_back(key(scan_of(*ch), *ch));
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (parse_key_item(text, pos, true, 0, items, error) == KeyStep::kError) return std::nullopt;
   }
   return items;
 }

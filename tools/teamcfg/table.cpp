@@ -130,6 +130,8 @@ std::vector<Finding> check_team(const Team& team, int index) {
     ratings_valid = false;
     found.push_back({number, std::string(kSkillKeys[k]), "rating " + describe_byte(team.skills[k]) + " is not 1 to 6"});
   }
+  // Bytes that are not digits (each named above) add up to nothing that means anything.
+  if (!std::all_of(team.skills.begin(), team.skills.end(), rating_digit)) return found;
   const int builtin = common::skill_total(common::kBuiltInTeams[index].skills);
   if (total(team) != builtin) {
     found.push_back({number, "total",

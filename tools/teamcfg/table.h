@@ -43,6 +43,8 @@ bool set_name(Team& team, std::string_view cp437, const Bytes& tail = {});
 // minus "0" (so that every byte has a number of its own).
 inline int rating_value(std::uint8_t b) { return static_cast<int>(b) - '0'; }
 inline bool rating_valid(std::uint8_t b) { return b >= common::kLowestRating && b <= common::kHighestRating; }
+// A digit, 0 to 9: a value that adds up, if not a rating the editor shows.
+inline bool rating_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 int total(const Team& team);
 
 // The tool's name of each skill column ("speed", ...) and its German label in UTF-8.

@@ -134,5 +134,7 @@ std::vector<std::uint8_t> archive_bytes(const std::array<Entry, kEntries>& entri
 
 void write_file(const fs::path& file, const std::vector<std::uint8_t>& bytes);
 void write_previews(const Assets& a, const fs::path& dir);
+// icon-192.png and icon-512.png, the web page's app icons.
+void write_icons(const Assets& a, const fs::path& dir);
 
 }  // namespace mk

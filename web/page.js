@@ -171,6 +171,17 @@
     Module.FS.writeFile(CFG_PATH, bytes);
   }
 
+  // Which file stands at Team.cfg, and since when: a save by the program
+  // puts a new one there.
+  function cfgStamp() {
+    try {
+      const st = Module.FS.stat(CFG_PATH);
+      return st.ino + ':' + st.mtime.getTime();
+    } catch (e) {
+      return null;
+    }
+  }
+
   function persist() {
     return teams ? teams.programWrote() : Promise.resolve();
   }
@@ -321,7 +332,7 @@
       say('Das Programm konnte nicht geladen werden: ' + e, true);
       return;
     }
-    teams = PageTeams({ readCfg, writeCfg, stop, run, say });
+    teams = PageTeams({ readCfg, writeCfg, cfgStamp, stop, run, say });
     const builtin = async () => {
       await Module.ccall('teamedit_write_builtin_teams', 'number', [], [], { async: true });
       return readCfg();

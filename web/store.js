@@ -37,33 +37,50 @@ window.TeamStore = (function () {
     });
   }
 
+  function same(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
   function exclusive(work) {
     if (navigator.locks && navigator.locks.request) return navigator.locks.request(LOCK, work);
     return work();
   }
 
-  // One transaction: `act(store, done)` reads and writes; the promise gives
-  // what it passed to done() once the transaction has committed.
+  // One transaction: `act(store, done, step)` reads and writes, wrapping
+  // each later callback in step(); the promise gives what it passed to
+  // done() once the transaction has committed, or the first error.
   function transact(db, mode, act) {
     return new Promise((resolve, reject) => {
       let t;
       let result;
+      let failure = null;
+      const fail = (e) => {
+        failure = failure || e;
+        try {
+          t.abort();
+        } catch (ignored) {
+          // already over
+        }
+      };
+      const step = (f) => () => {
+        try {
+          f();
+        } catch (e) {
+          fail(e);
+        }
+      };
       try {
         t = db.transaction(DB_STORE, mode);
         t.oncomplete = () => resolve(result);
-        t.onerror = () => reject(t.error || new Error('Schreibfehler'));
-        t.onabort = () => reject(t.error || new Error('abgebrochen'));
+        t.onerror = () => reject(failure || t.error || new Error('Schreibfehler'));
+        t.onabort = () => reject(failure || t.error || new Error('abgebrochen'));
         act(t.objectStore(DB_STORE), (r) => {
           result = r;
-        });
+        }, step);
       } catch (e) {
-        if (t) {
-          try {
-            t.abort();
-          } catch (ignored) {
-            // already over
-          }
-        }
+        if (t) fail(e);
         reject(e);
       }
     });
@@ -71,10 +88,10 @@ window.TeamStore = (function () {
 
   // Both keys in one read; then, when `decide` says so, the new bytes.
   function readThenWrite(db, decide) {
-    return transact(db, 'readwrite', (s, done) => {
+    return transact(db, 'readwrite', (s, done, step) => {
       const bytes = s.get(CFG);
       const generation = s.get(GENERATION);
-      generation.onsuccess = () => {
+      generation.onsuccess = step(() => {
         const now = { bytes: bytes.result instanceof Uint8Array ? bytes.result : null, generation: generation.result || 0 };
         const put = decide(now);
         if (!put) {
@@ -84,7 +101,7 @@ window.TeamStore = (function () {
         s.put(put, CFG);
         s.put(now.generation + 1, GENERATION);
         done({ wrote: true, generation: now.generation + 1, now });
-      };
+      });
     });
   }
 
@@ -120,10 +137,13 @@ window.TeamStore = (function () {
       },
 
       // The program's save of teams that began from `base`: stored when
-      // nothing newer is; else { stale: true, generation } and nothing written.
+      // nothing newer is (or what is stored is the same); else
+      // { stale: true, generation } and nothing written.
       async save(bytes, base) {
-        const r = await write((now) => (now.generation === base ? bytes : null));
-        return r.wrote ? { generation: r.generation } : { stale: true, generation: r.now.generation };
+        const r = await write((now) => (now.generation === base && !same(now.bytes, bytes) ? bytes : null));
+        if (r.wrote) return { generation: r.generation };
+        if (same(r.now.bytes, bytes)) return { generation: r.now.generation };
+        return { stale: true, generation: r.now.generation };
       },
 
       // Whatever is stored gives way.

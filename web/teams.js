@@ -17,7 +17,7 @@
 'use strict';
 
 window.PageTeams = function (page) {
-  // page: { readCfg(), writeCfg(bytes), stop(), run(), say(text, error) }
+  // page: { readCfg(), writeCfg(bytes), cfgStamp(), stop(), run(), say(text, error) }
   const conflict = document.getElementById('conflict');
   const conflictLoad = document.getElementById('conflict-load');
   const conflictKeep = document.getElementById('conflict-keep');
@@ -26,14 +26,13 @@ window.PageTeams = function (page) {
 
   let store = null;
   let base = 0; // the stored generation this tab's teams began from
-  let stored = null; // those teams' bytes
   let unstored = false; // the start folder holds teams the storage does not
+  let seen = null; // page.cfgStamp() when Team.cfg was last looked at
   let askedToKeep = false;
 
-  function same(a, b) {
-    if (!a || !b || a.length !== b.length) return false;
-    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-    return true;
+  function put(bytes) {
+    page.writeCfg(bytes);
+    seen = page.cfgStamp();
   }
 
   function notStored(why) {
@@ -46,9 +45,8 @@ window.PageTeams = function (page) {
     );
   }
 
-  function nowStored(bytes, generation) {
+  function nowStored(generation) {
     base = generation;
-    stored = bytes;
     unstored = false;
     conflict.hidden = true;
     downloadButton.classList.remove('urgent');
@@ -82,8 +80,8 @@ window.PageTeams = function (page) {
     try {
       let now = await store.load();
       if (!now.bytes) now = await store.first(await builtin());
-      page.writeCfg(now.bytes);
-      nowStored(now.bytes, now.generation);
+      put(now.bytes);
+      nowStored(now.generation);
       return true;
     } catch (e) {
       notStored(describe(e));
@@ -97,21 +95,24 @@ window.PageTeams = function (page) {
     try {
       const now = await store.load();
       if (now.bytes && now.generation !== base) {
-        page.writeCfg(now.bytes);
+        put(now.bytes);
         base = now.generation;
-        stored = now.bytes;
       }
     } catch (e) {
       // What the start folder holds stands.
     }
   }
 
-  // The program has written its files; Team.cfg is stored if it changed.
+  // The program has written a file; Team.cfg is stored when the program has
+  // saved it anew (its save puts a new file in the old one's place).
   let pending = Promise.resolve();
   function programWrote() {
     pending = pending.then(async () => {
+      const stamp = page.cfgStamp();
+      if (stamp === seen) return;
+      seen = stamp;
       const bytes = page.readCfg();
-      if (!bytes || (same(bytes, stored) && !unstored)) return;
+      if (!bytes) return;
       if (!store.available) {
         notStored('kein Speicher im Browser');
         return;
@@ -124,7 +125,7 @@ window.PageTeams = function (page) {
           page.say('Team.cfg ist nicht gespeichert: ein anderer Tab hat sie inzwischen gespeichert.', true);
           return;
         }
-        nowStored(bytes, r.generation);
+        nowStored(r.generation);
         page.say('Team.cfg im Browser gespeichert.');
       } catch (e) {
         notStored(describe(e));
@@ -136,14 +137,14 @@ window.PageTeams = function (page) {
   // The user's choice (a file, a link, this tab's teams over another's):
   // stored over whatever is; true when it was.
   async function replace(bytes) {
-    page.writeCfg(bytes);
+    put(bytes);
     if (!store.available) {
       notStored('kein Speicher im Browser');
       return false;
     }
     try {
       const r = await store.replace(bytes);
-      nowStored(bytes, r.generation);
+      nowStored(r.generation);
       return true;
     } catch (e) {
       notStored(describe(e));

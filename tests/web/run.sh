@@ -2,7 +2,8 @@
 # The browser test: builds the page (scripts/web), makes what the native
 # headless editor gives for the same keys (Team.cfg and screenshots), serves
 # the page on 127.0.0.1 and drives Debian's chromium headless through
-# puppeteer-core (tests/web/browser_test.js).
+# puppeteer-core (tests/web/browser_test.js, then app_test.js: the page as
+# an app, with the native tour and teamcfg for its references).
 #   tests/web/run.sh [NATIVE_BUILD]     (default: build/, built when needed)
 # Needs chromium, nodejs and npm besides the page's own packages (installed
 # as root when missing).  npm installs puppeteer-core, pinned by
@@ -23,7 +24,7 @@ export WEB_BUILD_DIR=$web
 if [ ! -f "$native/build.ninja" ] && [ ! -f "$native/Makefile" ]; then
   cmake -S "$top" -B "$native" -G Ninja -DTEAMEDIT_TESTS=OFF >/dev/null
 fi
-cmake --build "$native" --target teamedit archive >/dev/null
+cmake --build "$native" --target teamedit tour teamcfg archive >/dev/null
 "$top/scripts/web" >/dev/null
 
 # puppeteer-core, into the build folder.
@@ -76,6 +77,24 @@ head -c 100 "$work/builtin.cfg" >"$work/short.cfg"
 in_folder umlauts "$work/upload.cfg" --keys='{Enter}{Up}Ößü{Enter}{F2}'
 cp "$work/umlauts/Team.cfg" "$work/umlauts.cfg"
 
+# For the page as an app: the preview of a link as teamcfg shows the file;
+# edited.cfg once more edited; the tour's welcome box, its menu, and the
+# menu after the editor has run as its child and saved.
+"$native/teamcfg" show "$work/edited.cfg" >"$work/edited.show"
+in_folder twice "$work/edited.cfg" --keys='{Enter}{Right}{F2}'
+cp "$work/twice/Team.cfg" "$work/twice.cfg"
+tour_in_folder() {  # FOLDER TEAM.CFG tour-args...
+  local dir=$work/$1 cfg=$2
+  shift 2
+  mkdir -p "$dir"
+  cp "$native/action.mnu" "$cfg" "$dir/"
+  mv "$dir/$(basename "$cfg")" "$dir/Team.cfg"
+  (cd "$dir" && "$native/tour" --video=headless "$@" >/dev/null)
+}
+tour_in_folder tour "$work/builtin.cfg" --keys="{Shot:$work/tour-welcome-00.png} $(phases tour-menu){Esc}"
+tour_in_folder tourback "$work/builtin.cfg" --keys=" m{Enter}{Right}{F2}{Esc}$(phases tour-back){Esc}"
+cmp -s "$work/tourback/Team.cfg" "$work/edited.cfg"
+
 # The page, served as the README serves it; port 0 takes a free port, which
 # the server names on its first line.
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$web/site" >"$work/http.log" 2>&1 &
@@ -93,5 +112,7 @@ if [ -z "$port" ]; then
   exit 1
 fi
 
-NODE_PATH=$node_dir/node_modules node "$top/tests/web/browser_test.js" \
-  --url="http://127.0.0.1:$port/" --refs="$work" --chromium="$(command -v chromium)"
+for t in browser_test app_test; do
+  NODE_PATH=$node_dir/node_modules node "$top/tests/web/$t.js" \
+    --url="http://127.0.0.1:$port/" --refs="$work" --chromium="$(command -v chromium)"
+done

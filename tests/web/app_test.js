@@ -246,6 +246,13 @@ const groups = [
       ok: await page.evaluate(() => Boolean(navigator.serviceWorker.controller)),
       why: 'no controller',
     }));
+    // Asked at the first save, and said on the page as the browser answered.
+    const kept = await page.evaluate(() => navigator.storage.persisted());
+    const note = kept ? /hält den Speicher dauerhaft/ : /keinen dauerhaften Speicher gewährt/;
+    await waitFor('the page saying whether the storage stays', async () => {
+      const text = await page.$eval('#storage-note', (e) => e.textContent);
+      return { ok: note.test(text), why: 'it says "' + text + '"' };
+    });
     const cdp = await page.createCDPSession();
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     if (installabilityErrors.length) {
@@ -254,6 +261,15 @@ const groups = [
     const fromNetwork = [];
     page.on('response', (r) => {
       if (!r.fromServiceWorker()) fromNetwork.push(r.url());
+    });
+    // The network off for the page and for its service worker, whose own
+    // fetches the page's setting does not reach.
+    const worker = await browser.waitForTarget(
+      (t) => t.type() === 'service_worker' && t.browserContext() === context);
+    const workerCdp = await worker.createCDPSession();
+    await workerCdp.send('Network.enable');
+    await workerCdp.send('Network.emulateNetworkConditions', {
+      offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1,
     });
     await page.setOfflineMode(true);
     await page.reload();

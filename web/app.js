@@ -23,18 +23,18 @@
     }
   });
 
-  navigator.serviceWorker
-    .register('sw.js')
-    .then((registration) => {
-      if (registration.waiting && navigator.serviceWorker.controller) offer(registration.waiting);
-      registration.addEventListener('updatefound', () => {
-        const worker = registration.installing;
-        worker.addEventListener('statechange', () => {
-          if (worker.state === 'installed' && navigator.serviceWorker.controller) offer(worker);
-        });
+  // Offline, the registration's check for a new build fails: the workers
+  // are watched through the registration that is ready in any case.
+  navigator.serviceWorker.register('sw.js').catch(() => {
+    // No offline copy (a page opened from file:, a browser that refuses).
+  });
+  navigator.serviceWorker.ready.then((registration) => {
+    if (registration.waiting && navigator.serviceWorker.controller) offer(registration.waiting);
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed' && navigator.serviceWorker.controller) offer(worker);
       });
-    })
-    .catch(() => {
-      // No offline copy (a page opened from file:, a browser that refuses).
     });
+  });
 })();

@@ -8,6 +8,8 @@
 //   REFS/tour-welcome-00.png  the native tour's welcome box
 //   REFS/tour-menu-*.png, tour-back-*.png   its menu, first and after the
 //                          editor has run as its child (16 phases each)
+//   --served=LINK          the folder the server serves, a link to the build
+//   --next=DIR             the next build: app.css and sw.js changed
 //
 // Every group of steps runs in a browser context of its own (storage of its
 // own), so that none depends on another's.
@@ -44,6 +46,14 @@ async function newPage(context, errors) {
   const page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
   return page;
+}
+
+// Points the server's folder at `dir`, in one step.
+const firstBuild = fs.realpathSync(options.served);
+function serve(dir) {
+  const next = options.served + '.next';
+  fs.symlinkSync(dir, next);
+  fs.renameSync(next, options.served);
 }
 
 // ---- the groups
@@ -233,7 +243,7 @@ const groups = [
     await bare.close();
   }],
 
-  ['offline after one visit: the page loads from its own copy, the editor runs and saves; it is installable', async (browser, errors) => {
+  ['offline after one visit: the page loads from its own copy, the editor runs and saves; it is installable; a new build takes over in one step', async (browser, errors) => {
     // Not incognito: there nothing is installable.  The profile is this run's own.
     const context = browser.defaultBrowserContext();
     const page = await newPage(context, errors);
@@ -277,7 +287,45 @@ const groups = [
     await editAndSave(page);
     await waitForStored(page, 'edited.cfg');
     await page.setOfflineMode(false);
+    await workerCdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1,
+    });
     if (fromNetwork.length) throw new Error('offline, yet from the network: ' + fromNetwork.join(' '));
+
+    // The next build on the server: the page goes on with the files of its
+    // own build until it is told to take the next one, then has all of those.
+    const build = await page.evaluate(() => caches.keys());
+    serve(options.next);
+    try {
+      // As a browser does now and then: look for a new build (again, when
+      // a look begun offline has come to nothing).
+      await waitFor('the offer of the next build', async () => {
+        const r = await page.evaluate(async () => {
+          const reg = await navigator.serviceWorker.getRegistration();
+          if (!reg.installing && !reg.waiting) reg.update().catch(() => {});
+          const state = (w) => (w ? w.state : '-');
+          return {
+            shown: !document.getElementById('update').hidden,
+            workers: [state(reg.installing), state(reg.waiting), state(reg.active)].join(' '),
+          };
+        });
+        return { ok: r.shown, why: 'not shown; workers installing/waiting/active: ' + r.workers };
+      });
+      const before = await page.evaluate(() => fetch('app.css').then((r) => r.text()));
+      if (before.includes('the next build')) throw new Error('a file of the next build before the update');
+      await Promise.all([page.waitForNavigation(), page.click('#update')]);
+      await waitForPicture(page, 'reload');
+      const after = await page.evaluate(async () => ({
+        css: await fetch('app.css').then((r) => r.text()),
+        caches: await caches.keys(),
+      }));
+      if (!after.css.includes('the next build')) throw new Error('the old build\'s app.css after the update');
+      if (after.caches.join() !== 'teamedit-next') {
+        throw new Error('caches ' + after.caches.join(', ') + ' after the update from ' + build.join(', '));
+      }
+    } finally {
+      serve(firstBuild);
+    }
     await page.close();
   }],
 

@@ -95,9 +95,17 @@ tour_in_folder tour "$work/builtin.cfg" --keys="{Shot:$work/tour-welcome-00.png}
 tour_in_folder tourback "$work/builtin.cfg" --keys=" m{Enter}{Right}{F2}{Esc}$(phases tour-back){Esc}"
 cmp -s "$work/tourback/Team.cfg" "$work/edited.cfg"
 
-# The page, served as the README serves it; port 0 takes a free port, which
-# the server names on its first line.
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$web/site" >"$work/http.log" 2>&1 &
+# A next build of the page, for the update of the offline copy: one file
+# changed, and a service worker of its own.
+cp -r "$web/site" "$work/site-next"
+printf '\n/* the next build */\n' >>"$work/site-next/app.css"
+sed -i "s/^const BUILD = '.*';/const BUILD = 'next';/" "$work/site-next/sw.js"
+ln -s "$web/site" "$work/served"
+
+# The page, served as the README serves it (from a link that app_test.js
+# turns to the next build); port 0 takes a free port, which the server
+# names on its first line.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/served" >"$work/http.log" 2>&1 &
 server=$!
 port=
 for _ in $(seq 100); do
@@ -114,5 +122,6 @@ fi
 
 for t in browser_test app_test; do
   NODE_PATH=$node_dir/node_modules node "$top/tests/web/$t.js" \
-    --url="http://127.0.0.1:$port/" --refs="$work" --chromium="$(command -v chromium)"
+    --url="http://127.0.0.1:$port/" --refs="$work" --chromium="$(command -v chromium)" \
+    --served="$work/served" --next="$work/site-next"
 done

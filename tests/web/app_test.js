@@ -295,6 +295,16 @@ const groups = [
     // The next build on the server: the page goes on with the files of its
     // own build until it is told to take the next one, then has all of those.
     const build = await page.evaluate(() => caches.keys());
+    // What the registration's workers go through, for the message of a failure.
+    await page.evaluate(async () => {
+      window.workerLog = [];
+      const reg = await navigator.serviceWorker.getRegistration();
+      reg.addEventListener('updatefound', () => {
+        const w = reg.installing;
+        window.workerLog.push('found');
+        w.addEventListener('statechange', () => window.workerLog.push(w.state));
+      });
+    });
     serve(options.next);
     try {
       // As a browser does now and then: look for a new build (again, when
@@ -302,14 +312,17 @@ const groups = [
       await waitFor('the offer of the next build', async () => {
         const r = await page.evaluate(async () => {
           const reg = await navigator.serviceWorker.getRegistration();
-          if (!reg.installing && !reg.waiting) reg.update().catch(() => {});
+          if (!reg.installing && !reg.waiting) reg.update().catch((e) => window.workerLog.push('update: ' + e));
           const state = (w) => (w ? w.state : '-');
+          const served = await fetch('sw.js', { cache: 'no-store' }).then((x) => x.text());
           return {
             shown: !document.getElementById('update').hidden,
-            workers: [state(reg.installing), state(reg.waiting), state(reg.active)].join(' '),
+            why: 'installing/waiting/active ' + [reg.installing, reg.waiting, reg.active].map(state).join(' ') +
+              '; seen: ' + [...new Set(window.workerLog)].join(', ') +
+              '; served: ' + (/const BUILD = '[^']*'/.exec(served) || ['?'])[0],
           };
         });
-        return { ok: r.shown, why: 'not shown; workers installing/waiting/active: ' + r.workers };
+        return { ok: r.shown, why: 'not shown; ' + r.why };
       });
       const before = await page.evaluate(() => fetch('app.css').then((r) => r.text()));
       if (before.includes('the next build')) throw new Error('a file of the next build before the update');

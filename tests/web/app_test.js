@@ -10,6 +10,7 @@
 //                          editor has run as its child (16 phases each)
 //   --served=LINK          the folder the server serves, a link to the build
 //   --next=DIR             the next build: app.css and sw.js changed
+//   --shot=FILE.png        where to put a screenshot of a link's preview (if given)
 //
 // Every group of steps runs in a browser context of its own (storage of its
 // own), so that none depends on another's.
@@ -98,6 +99,11 @@ const groups = [
     }
     // The program runs on this context's own teams meanwhile.
     await waitForPicture(b, 'first');
+    if (options.shot) {
+      await b.setViewport({ width: 760, height: 980 });
+      await waitForPicture(b, 'first');
+      await b.screenshot({ path: options.shot });
+    }
     await waitForStored(b, 'builtin.cfg');
     await b.click('#preview-accept');
     await waitForStored(b, 'edited.cfg');

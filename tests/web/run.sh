@@ -8,7 +8,8 @@
 # Needs chromium, nodejs and npm besides the page's own packages (installed
 # as root when missing).  npm installs puppeteer-core, pinned by
 # tests/web/package-lock.json, into build-web/test-node/; no browser is
-# downloaded.  WEB_TEST_TIMEOUT (seconds, default 30) bounds each step.
+# downloaded.  WEB_TEST_TIMEOUT (seconds, default 30) bounds each step;
+# WEB_SHARE_SHOT=FILE.png keeps a screenshot of a link's preview there.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/scripts/deps.sh"
@@ -123,5 +124,5 @@ fi
 for t in browser_test app_test; do
   NODE_PATH=$node_dir/node_modules node "$top/tests/web/$t.js" \
     --url="http://127.0.0.1:$port/" --refs="$work" --chromium="$(command -v chromium)" \
-    --served="$work/served" --next="$work/site-next"
+    --served="$work/served" --next="$work/site-next" ${WEB_SHARE_SHOT:+--shot="$WEB_SHARE_SHOT"}
 done

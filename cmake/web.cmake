@@ -1,12 +1,12 @@
 # The web page: the same program, PC and host floor as the native build,
-# compiled by emscripten, with the browser backend (src/host/backend_web.cpp)
+# compiled by emscripten, with the browser backend (src/host/web/)
 # and the page around it (web/).  Included by CMakeLists.txt for an
 # emscripten build; scripts/web runs it.
 #
 #   TEAMEDIT_WEB_ARCHIVE  the action.mnu made by the native mkarchive; it is
 #                         packed into teamedit.data at /play/action.mnu
 #   TEAMEDIT_WEB_ICONS    the folder of icon-192.png and icon-512.png made by
-#                         the native mkarchive --icons
+#                         the native mkarchive --web-icons
 #
 # Out: ${CMAKE_BINARY_DIR}/site/ holds the whole page: index.html and
 # tour.html (the same page running the tour), the scripts and styles of
@@ -17,25 +17,27 @@ if(NOT EXISTS "${TEAMEDIT_WEB_ARCHIVE}")
   message(FATAL_ERROR "TEAMEDIT_WEB_ARCHIVE must name the action.mnu built by the native mkarchive "
                       "(scripts/web does this)")
 endif()
-set(TEAMEDIT_WEB_ICONS "" CACHE PATH "the app icons made by the native mkarchive --icons")
+set(TEAMEDIT_WEB_ICONS "" CACHE PATH "the app icons made by the native mkarchive --web-icons")
 if(NOT EXISTS "${TEAMEDIT_WEB_ICONS}/icon-192.png" OR NOT EXISTS "${TEAMEDIT_WEB_ICONS}/icon-512.png")
-  message(FATAL_ERROR "TEAMEDIT_WEB_ICONS must name the folder where the native mkarchive --icons wrote "
+  message(FATAL_ERROR "TEAMEDIT_WEB_ICONS must name the folder where the native mkarchive --web-icons wrote "
                       "the app icons (scripts/web does this)")
 endif()
 set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
 
 # The host floor as far as the page needs it: the loader, the text screen's
 # drawing, and the browser backend with its keys, clock and picture.
-add_library(host_web STATIC src/host/loader.cpp src/host/window_view.cpp src/host/web_keys.cpp
-                            src/host/web_picture.cpp src/host/backend_web.cpp src/host/pointer.cpp)
+add_library(host_web STATIC src/host/loader.cpp src/host/window_view.cpp src/host/web/web_keys.cpp
+                            src/host/web/web_picture.cpp src/host/web/backend_web.cpp src/host/pointer.cpp)
+target_include_directories(host_web PRIVATE ${HOST_ROOT})
 target_link_libraries(host_web PUBLIC machine common)
 
 # The Team.cfg tool's table, for the preview of a team set that a link carries.
 add_library(teamcfg_show_web STATIC tools/teamcfg/table.cpp tools/teamcfg/show.cpp)
-target_include_directories(teamcfg_show_web PUBLIC tools/teamcfg)
+target_include_directories(teamcfg_show_web PUBLIC tools/teamcfg ${TOOLS_ROOT})
 target_link_libraries(teamcfg_show_web PUBLIC common)
 
-add_executable(teamedit_web src/teamedit_web_main.cpp)
+add_executable(teamedit_web src/main/teamedit_web_main.cpp)
+target_include_directories(teamedit_web PRIVATE ${MAIN_ROOT})
 target_link_libraries(teamedit_web PRIVATE programs host_web teamcfg_show_web)
 set_target_properties(teamedit_web PROPERTIES OUTPUT_NAME teamedit SUFFIX ".js"
                                               RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE})

@@ -1,7 +1,7 @@
 // The page around the program: the canvas, the keys, Team.cfg in the
 // browser's storage, and the runs of the program.
 //
-//   Module.page   the backend's other side (src/host/backend_web.cpp):
+//   Module.page   the backend's other side (src/host/web/backend_web.cpp):
 //                 frame(), takeKey(), nextInput(), closing
 //   the program   the editor, or the tour where the body says
 //                 data-program="tour" (tour.html)

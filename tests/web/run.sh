@@ -101,6 +101,9 @@ cmp -s "$work/tourback/Team.cfg" "$work/edited.cfg"
 cp -r "$web/site" "$work/site-next"
 printf '\n/* the next build */\n' >>"$work/site-next/app.css"
 sed -i "s/^const BUILD = '.*';/const BUILD = 'next';/" "$work/site-next/sw.js"
+# Later than the build by more than the second of an HTTP date, so that the
+# server's answer to "changed since?" is yes even for a build just made.
+touch -d "@$(($(date +%s) + 60))" "$work/site-next/app.css" "$work/site-next/sw.js"
 ln -s "$web/site" "$work/served"
 
 # The page, served as the README serves it (from a link that app_test.js

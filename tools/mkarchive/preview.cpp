@@ -341,22 +341,4 @@ void write_previews(const Assets& a, const fs::path& dir) {
   std::cout << "\n";
 }
 
-// The web page's app icons: a square of the editor screen around the framed
-// flag and the one below it, in whole scales; beside their column the
-// background of the gap between two columns stands in for the neighbours.
-void write_icons(const Assets& a, const fs::path& dir) {
-  fs::create_directories(dir);
-  const Screen s = editor_screen(a, 4, 0, "4352436");
-  constexpr int kSide = 64, kLeft = 205, kTop = 28;
-  constexpr int kColumnFrom = 212, kColumnTo = 262, kGap = 211;
-  Image icon(kSide, kSide);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      const int sx = kLeft + x >= kColumnFrom && kLeft + x < kColumnTo ? kLeft + x : kGap;
-      icon.at(x, y) = s.b[(kTop + y) * 320 + sx];
-    }
-  png(dir / "icon-192.png", icon, a.palette, 3);
-  png(dir / "icon-512.png", icon, a.palette, 8);
-}
-
 }  // namespace mk

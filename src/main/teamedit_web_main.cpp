@@ -3,10 +3,9 @@
 // team set as `teamcfg show` prints it (the page's preview of a linked set).
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "host/backend_web.h"
-#include "programs.h"
+#include "host/web/backend_web.h"
+#include "main/builtin_programs.h"
 #include "show.h"
 
 extern "C" {

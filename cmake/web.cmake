@@ -10,8 +10,9 @@
 #
 # Out: ${CMAKE_BINARY_DIR}/site/ holds the whole page: index.html and
 # tour.html (the same page running the tour), the scripts and styles of
-# web/, the manifest and its icons, teamedit.js, teamedit.wasm,
-# teamedit.data, and sw.js, which caches all of them.
+# web/ (touch.js and touch.css among them), the manifest and its icons,
+# teamedit.js, teamedit.wasm, teamedit.data, and sw.js, which caches all of
+# them.
 set(TEAMEDIT_WEB_ARCHIVE "" CACHE FILEPATH "action.mnu built by the native mkarchive")
 if(NOT EXISTS "${TEAMEDIT_WEB_ARCHIVE}")
   message(FATAL_ERROR "TEAMEDIT_WEB_ARCHIVE must name the action.mnu built by the native mkarchive "
@@ -57,7 +58,8 @@ target_link_options(teamedit_web PRIVATE
   --preload-file ${TEAMEDIT_WEB_ARCHIVE}@/play/action.mnu)
 set_property(TARGET teamedit_web APPEND PROPERTY LINK_DEPENDS ${TEAMEDIT_WEB_ARCHIVE})
 
-set(WEB_PAGE_FILES index.html page.js page.css store.js teams.js share.js app.js app.css manifest.webmanifest)
+set(WEB_PAGE_FILES index.html page.js page.css touch.js touch.css store.js teams.js share.js app.js app.css
+                   manifest.webmanifest)
 set(WEB_PAGE_OUTPUTS "")
 foreach(f ${WEB_PAGE_FILES})
   add_custom_command(

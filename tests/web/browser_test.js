@@ -309,8 +309,11 @@ async function main() {
   return failed === 0 && passed > 0;
 }
 
-// app_test.js takes the helpers.
-module.exports = { options, TIMEOUT_MS, refs, waitFor, waitForPicture, waitForStored, waitForStatus, storedCfg };
+// The steps above run when this file is run; other tests of the page
+// (phone_test.js, app_test.js) take its helpers.
+module.exports = {
+  options, refs, TIMEOUT_MS, phases, canvasPicture, storedCfg, waitFor, waitForPicture, waitForStored, waitForStatus,
+};
 
 if (require.main === module) {
   main().then(

@@ -1,14 +1,17 @@
-// The page around the editor: the canvas, the keys, Team.cfg in the
+// The page around the program: the canvas, the keys, Team.cfg in the
 // browser's storage, and the runs of the program.
 //
-//   Module.page   the backend's other side (src/host/backend_web.cpp):
+//   Module.page   the backend's other side (src/host/web/backend_web.cpp):
 //                 frame(), takeKey(), nextInput(), closing
+//   the program   the editor, or the tour where the body says
+//                 data-program="tour" (tour.html)
 //   /play         the start folder: action.mnu comes packed in teamedit.data,
-//                 Team.cfg is put there from IndexedDB (database "teamedit",
-//                 store "files", key "Team.cfg") before every run, and goes
-//                 back there whenever the program has written it
+//                 Team.cfg is put there from IndexedDB before every run, and
+//                 goes back there whenever the program has written it
+//                 (teams.js, store.js)
 //   first visit   nothing stored: the program saves its built-in teams once,
 //                 unseen, and that Team.cfg is the one stored
+//   share.js      the link that carries Team.cfg; app.js the offline copy
 'use strict';
 
 (function () {
@@ -16,8 +19,7 @@
   const CFG = 'Team.cfg';
   const CFG_PATH = FOLDER + '/' + CFG;
   const CFG_BYTES = 736; // 16 teams of a 40-byte name and six ratings
-  const DB_NAME = 'teamedit';
-  const DB_STORE = 'files';
+  const PROGRAM = document.body.dataset.program === 'tour' ? 'tour' : 'teamedit';
   const MOST_KEYS_HELD = 64; // the page's queue; the BIOS buffer takes 16 of them
 
   const canvas = document.getElementById('canvas');
@@ -33,9 +35,8 @@
   const statusLine = document.getElementById('status');
 
   let Module = null;
-  let db = null;
   let running = null; // the promise of the run in progress
-  let stored = null; // the bytes of Team.cfg last put into the storage
+  let teams = null; // teams.js: the start folder's Team.cfg and the storage
 
   function say(text, error) {
     statusLine.textContent = text;
@@ -78,6 +79,8 @@
   // ---- the keys
 
   const keys = [];
+  const pointers = []; // below
+  let order = 0; // keys and pointer changes are numbered as they come, and taken in that order
   let inputWaiter = null;
 
   function inputCame() {
@@ -97,7 +100,7 @@
       }
     },
     takeKey() {
-      return keys.length ? keys.shift() : null;
+      return keys.length && !(pointers.length && pointers[0].order < keys[0].order) ? keys.shift() : null;
     },
     nextInput() {
       if (keys.length || page.closing) return Promise.resolve();
@@ -124,14 +127,22 @@
     if (e.target instanceof HTMLButtonElement || e.target instanceof HTMLInputElement) return;
     if (e.key === 'Dead' || e.key === 'Process') return; // the character comes with the next key
     e.preventDefault();
-    if (keys.length < MOST_KEYS_HELD) keys.push({ code: e.code, key: e.key, shift: e.shiftKey });
+    if (keys.length < MOST_KEYS_HELD) keys.push({ code: e.code, key: e.key, shift: e.shiftKey, order: order++ });
     inputCame();
   });
 
+  // A key pressed by the page itself (touch.js: its keys and text field).
+  page.typeKey = (code, key, shift) => {
+    if (!running) return;
+    if (keys.length < MOST_KEYS_HELD) keys.push({ code, key, shift: Boolean(shift), order: order++ });
+    inputCame();
+  };
+
   // The pointer over the canvas for the mouse driver (interrupt 33h): its
-  // pixel of the 320 x 200 picture and its buttons, taken by the backend
-  // beside the keys when they changed.
-  let pointer = null;
+  // pixel of the 320 x 200 picture, its buttons and whether it is a finger,
+  // taken by the backend beside the keys.  Every change of the buttons is
+  // kept, in order (a tap may be pressed and released before the backend
+  // looks); the moves between them, and no key, count as the last.
   function pointerEvent(e) {
     if (!running) return;
     const rect = canvas.getBoundingClientRect();
@@ -141,47 +152,22 @@
     // Left, right, middle as the driver numbers them (bit 0, 1, 2).
     const b = e.buttons;
     const buttons = (b & 1) | ((b & 2) ? 2 : 0) | ((b & 4) ? 4 : 0);
-    pointer = { x: Math.max(0, Math.min(319, x)), y: Math.max(0, Math.min(199, y)), buttons };
-    if (e.type === 'pointerdown') canvas.focus();
+    const p = { x: Math.max(0, Math.min(319, x)), y: Math.max(0, Math.min(199, y)), buttons, touch: e.pointerType === 'touch', order: order++ };
+    const last = pointers.length ? pointers[pointers.length - 1] : null;
+    if (last && last.buttons === buttons && last.order === p.order - 1) pointers[pointers.length - 1] = p;
+    else if (pointers.length < MOST_KEYS_HELD) pointers.push(p);
+    if (e.type === 'pointerdown' && e.pointerType !== 'touch') canvas.focus(); // a finger leaves it to touch.js
     inputCame();
   }
-  for (const type of ['pointermove', 'pointerdown', 'pointerup']) canvas.addEventListener(type, pointerEvent);
+  for (const type of ['pointermove', 'pointerdown', 'pointerup', 'pointercancel']) canvas.addEventListener(type, pointerEvent);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  page.takePointer = () => {
-    const p = pointer;
-    pointer = null;
-    return p;
-  };
+  page.takePointer = () =>
+    pointers.length && !(keys.length && keys[0].order < pointers[0].order) ? pointers.shift() : null;
   page.showCursor = (shown) => {
     canvas.style.cursor = shown ? '' : 'none';
   };
 
-  // ---- Team.cfg in the browser's storage
-
-  function openStore() {
-    return new Promise((resolve) => {
-      let request;
-      try {
-        request = indexedDB.open(DB_NAME, 1);
-      } catch (e) {
-        resolve(null);
-        return;
-      }
-      request.onupgradeneeded = () => request.result.createObjectStore(DB_STORE);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
-    });
-  }
-
-  function storeRequest(mode, act) {
-    return new Promise((resolve, reject) => {
-      const t = db.transaction(DB_STORE, mode);
-      const request = act(t.objectStore(DB_STORE));
-      t.oncomplete = () => resolve(request.result);
-      t.onerror = () => reject(t.error);
-      t.onabort = () => reject(t.error);
-    });
-  }
+  // ---- Team.cfg in the start folder; teams.js keeps it in the storage
 
   function readCfg() {
     try {
@@ -191,27 +177,23 @@
     }
   }
 
-  function same(a, b) {
-    if (!a || !b || a.length !== b.length) return false;
-    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-    return true;
+  function writeCfg(bytes) {
+    Module.FS.writeFile(CFG_PATH, bytes);
   }
 
-  // Team.cfg from the start folder into the storage, when it differs from
-  // what is stored; one after another.
-  let persisting = Promise.resolve();
+  // Which file stands at Team.cfg, and since when: a save by the program
+  // puts a new one there.
+  function cfgStamp() {
+    try {
+      const st = Module.FS.stat(CFG_PATH);
+      return st.ino + ':' + st.mtime.getTime();
+    } catch (e) {
+      return null;
+    }
+  }
+
   function persist() {
-    persisting = persisting.then(async () => {
-      const bytes = readCfg();
-      if (!db || !bytes || same(bytes, stored)) return;
-      try {
-        await storeRequest('readwrite', (s) => s.put(bytes, CFG));
-        stored = bytes;
-      } catch (e) {
-        say('Team.cfg konnte im Browser nicht gespeichert werden: ' + e, true);
-      }
-    });
-    return persisting;
+    return teams ? teams.programWrote() : Promise.resolve();
   }
 
   // The program saves Team.cfg into a new file and renames it; every rename
@@ -247,12 +229,14 @@
   function run() {
     page.closing = false;
     keys.length = 0;
+    pointers.length = 0;
     ended.hidden = true;
     canvas.focus();
     running = (async () => {
       let status;
       try {
-        status = await Module.ccall('teamedit_run_in_page', 'number', [], [], { async: true });
+        await teams.beforeRun();
+        status = await Module.ccall(PROGRAM + '_run_in_page', 'number', [], [], { async: true });
       } catch (e) {
         say('Das Programm ist abgebrochen: ' + e + ' (Seite neu laden)', true);
         return;
@@ -291,9 +275,7 @@
     loadButton.disabled = true;
     try {
       await stop();
-      Module.FS.writeFile(CFG_PATH, bytes);
-      await persist();
-      say('„' + file.name + '“ geladen.');
+      if (await teams.replace(bytes)) say('„' + file.name + '“ geladen.');
     } finally {
       loadButton.disabled = false;
     }
@@ -346,36 +328,35 @@
     if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
   });
 
+  // Ends the run in progress, puts `bytes` in the storage, and starts again.
+  async function replaceTeams(bytes) {
+    await stop();
+    const ok = await teams.replace(bytes);
+    run();
+    return ok;
+  }
+
   async function start() {
-    db = await openStore();
-    if (!db) say('Der Speicher des Browsers fehlt: Gespeichertes geht beim Neuladen verloren.', true);
     try {
       Module = await createTeamedit({ page });
     } catch (e) {
       say('Das Programm konnte nicht geladen werden: ' + e, true);
       return;
     }
-    watchWrites(Module.FS);
-    let saved = null;
-    if (db) {
-      try {
-        saved = await storeRequest('readonly', (s) => s.get(CFG));
-      } catch (e) {
-        saved = null;
-      }
-    }
-    if (saved instanceof Uint8Array) {
-      Module.FS.writeFile(CFG_PATH, saved);
-      stored = saved;
-    } else {
+    teams = PageTeams({ readCfg, writeCfg, cfgStamp, stop, run, say });
+    const builtin = async () => {
       await Module.ccall('teamedit_write_builtin_teams', 'number', [], [], { async: true });
-      await persist();
-    }
+      return readCfg();
+    };
+    if (!(await teams.start(builtin)) && !readCfg()) await builtin();
+    watchWrites(Module.FS);
     loadButton.disabled = false;
     saveButton.disabled = false;
     if (!statusLine.classList.contains('error')) say('');
+    if (window.PageShare) PageShare({ Module, readCfg, replaceTeams, say });
     run();
   }
 
+  if (window.teameditTouch) window.teameditTouch(page, canvas);
   start();
 })();

@@ -20,14 +20,21 @@ void read_dac_block(std::uint16_t first, std::uint16_t count, farptr dest);  // 
 // The teletype cursor, in the character grid of the mode (80 x 25 text, 40 x 25 in mode 13h).
 int cursor_column();
 int cursor_row();
-// The 8 x 8 character shapes of codes 0..127 in the ROM at F000:FA6E.
+// The 8 x 8 character shapes of codes 0..127 in the ROM at F000:FA6E, a
+// byte a row, top row first, bit 7 leftmost.
 inline constexpr farptr kRomFont = memory::make_far(0xF000, 0xFA6E);
+inline constexpr int kFontCell = 8;
+inline constexpr int kFontCodes = 128;
+inline constexpr int kFontBytes = kFontCodes * kFontCell;  // 1024
 
 // --- keyboard, interrupt 16h, and the buffer behind it ---
 // A key as the BIOS keeps it: scan code in the high byte, character in the low.
 inline constexpr int kBufferSize = 16;
 std::uint16_t read_key();                    // 16h/00h: waits
 bool key_waiting(std::uint16_t* key = nullptr);  // 16h/01h: does not take it
+// 16h/05h: puts a key at the end of the buffer as if it had been typed;
+// false when the buffer is full and the key is dropped.
+bool store_key(std::uint16_t key);
 
 // --- clock, interrupt 1Ah ---
 // 1Ah/00h: ticks since midnight, 18.2 per second (1573040 a day) from the machine's clock.

@@ -19,6 +19,8 @@
 // copy of a record goes on from where the record stood.  The listing is the
 // directory's 8.3 names in name order ("." and ".." first in a subdirectory),
 // read anew at each step, so a place in it stays meaningful between calls.
+// The root lists the host's read-only files (Config::overlays) that the
+// folder does not hold itself among its own entries, in name order.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -50,12 +52,23 @@ constexpr std::uint16_t kMostClusters = 65535;
 // Until a program is started, the DTA lies in DOS's own memory, below the first block.
 constexpr farptr kDosDta = memory::make_far(0x0FE0, 0x0080);
 
-constexpr std::uint16_t kFound = 0x15;
-constexpr std::uint16_t kFoundTime = 0x16;
-constexpr std::uint16_t kFoundDate = 0x18;
-constexpr std::uint16_t kFoundSize = 0x1A;
-constexpr std::uint16_t kFoundName = 0x1E;
-constexpr std::size_t kNameBytes = 13;
+// The search's state in the find record's first 21 bytes (see above).
+#pragma pack(push, 1)
+struct SearchBytes {
+  std::uint8_t drive;
+  char pattern[11];
+  std::uint8_t mask;
+  std::uint16_t next;
+  std::uint16_t directory;
+  std::uint8_t zero[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(SearchBytes) == sizeof(FindRecord::search) && offsetof(SearchBytes, pattern) == 0x01 &&
+              offsetof(SearchBytes, mask) == 0x0C && offsetof(SearchBytes, next) == 0x0D &&
+              offsetof(SearchBytes, directory) == 0x0F && offsetof(SearchBytes, zero) == 0x11);
+
+farptr at(farptr record, std::size_t offset) { return memory::far_add(record, static_cast<std::int32_t>(offset)); }
+constexpr std::size_t kNameBytes = sizeof(FindRecord::name);
 constexpr std::uint8_t kSearchDrive = kDriveC + 1;
 constexpr std::uint16_t kDosDate1980 = (1 << 5) | 1;  // 1 January 1980
 
@@ -72,6 +85,7 @@ struct Listed {
   std::string dos;   // as DOS shows it
   std::string host;  // the host entry ("." and ".." for themselves)
   Fcb fcb{};
+  int overlay = -1;  // the host's read-only file this is, if it is one
 };
 
 struct Found {
@@ -132,13 +146,27 @@ std::vector<Listed> listing(const std::vector<std::string>& dirs) {
     if (!dos || !detail::valid_short_name(*dos) || detail::device_name(*dos)) continue;
     by_name[*dos].push_back(n);
   }
+  std::map<std::string, int> overlays;
+  if (dirs.empty()) {
+    for (int i = 0; i < detail::overlay_count(); ++i) {
+      const std::string& name = detail::overlay_name(i);
+      if (detail::overlay_for(names, name) == i && !by_name.contains(name)) overlays[name] = i;
+    }
+  }
   std::vector<Listed> out;
   if (!dirs.empty()) {
-    out.push_back({".", ".", fcb_of(".")});
-    out.push_back({"..", "..", fcb_of("..")});
+    out.push_back({".", ".", fcb_of("."), -1});
+    out.push_back({"..", "..", fcb_of(".."), -1});
   }
   // Of host names DOS cannot tell apart, the one a name lookup would take.
-  for (const auto& [dos, hosts] : by_name) out.push_back({dos, *detail::pick_entry(hosts, detail::host_name(dos)), fcb_of(dos)});
+  for (const auto& [dos, hosts] : by_name) {
+    while (!overlays.empty() && overlays.begin()->first < dos) {
+      out.push_back({overlays.begin()->first, "", fcb_of(overlays.begin()->first), overlays.begin()->second});
+      overlays.erase(overlays.begin());
+    }
+    out.push_back({dos, *detail::pick_entry(hosts, detail::host_name(dos)), fcb_of(dos), -1});
+  }
+  for (const auto& [dos, index] : overlays) out.push_back({dos, "", fcb_of(dos), index});
   return out;
 }
 
@@ -161,6 +189,15 @@ void pack_time(std::time_t t, Found& f) {
 // What the find record reports of an entry; false for one that is no file
 // or directory, or lies beyond the start folder.
 bool examine(const std::vector<std::string>& dirs, const Listed& e, Found& f) {
+  if (e.overlay >= 0) {
+    const Fd fd(detail::open_overlay(e.overlay, O_PATH));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    f.attributes = kReadOnly;
+    f.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), 0xFFFFFFFFu));
+    pack_time(st.st_mtime, f);
+    return true;
+  }
   std::string relative;
   if (e.host == ".") {
     relative = detail::join(dirs);
@@ -187,34 +224,34 @@ bool examine(const std::vector<std::string>& dirs, const Listed& e, Found& f) {
 }
 
 void store(farptr dta, const SearchState& s) {
-  memory::write8(dta, kSearchDrive);
+  memory::write8(at(dta, offsetof(SearchBytes, drive)), kSearchDrive);
   for (std::size_t i = 0; i < s.pattern.size(); ++i)
-    memory::write8(memory::far_add(dta, static_cast<std::int32_t>(1 + i)), static_cast<std::uint8_t>(s.pattern[i]));
-  memory::write8(memory::far_add(dta, 0x0C), s.mask);
-  memory::write16(memory::far_add(dta, 0x0D), s.next);
-  memory::write16(memory::far_add(dta, 0x0F), s.directory);
-  memory::write32(memory::far_add(dta, 0x11), 0);
+    memory::write8(at(dta, offsetof(SearchBytes, pattern) + i), static_cast<std::uint8_t>(s.pattern[i]));
+  memory::write8(at(dta, offsetof(SearchBytes, mask)), s.mask);
+  memory::write16(at(dta, offsetof(SearchBytes, next)), s.next);
+  memory::write16(at(dta, offsetof(SearchBytes, directory)), s.directory);
+  memory::write32(at(dta, offsetof(SearchBytes, zero)), 0);
 }
 
 // False for a record no search has filled.
 bool load(farptr dta, SearchState& s) {
-  if (memory::read8(dta) != kSearchDrive) return false;
+  if (memory::read8(at(dta, offsetof(SearchBytes, drive))) != kSearchDrive) return false;
   for (std::size_t i = 0; i < s.pattern.size(); ++i)
-    s.pattern[i] = static_cast<char>(memory::read8(memory::far_add(dta, static_cast<std::int32_t>(1 + i))));
-  s.mask = memory::read8(memory::far_add(dta, 0x0C));
-  s.next = memory::read16(memory::far_add(dta, 0x0D));
-  s.directory = memory::read16(memory::far_add(dta, 0x0F));
+    s.pattern[i] = static_cast<char>(memory::read8(at(dta, offsetof(SearchBytes, pattern) + i)));
+  s.mask = memory::read8(at(dta, offsetof(SearchBytes, mask)));
+  s.next = memory::read16(at(dta, offsetof(SearchBytes, next)));
+  s.directory = memory::read16(at(dta, offsetof(SearchBytes, directory)));
   return s.directory != 0 && s.directory <= g_searched.size();
 }
 
 void report(farptr dta, const Found& f, const std::string& name) {
-  memory::write8(memory::far_add(dta, kFound), f.attributes);
-  memory::write16(memory::far_add(dta, kFoundTime), f.time);
-  memory::write16(memory::far_add(dta, kFoundDate), f.date);
-  memory::write32(memory::far_add(dta, kFoundSize), f.size);
+  memory::write8(at(dta, offsetof(FindRecord, attr)), f.attributes);
+  memory::write16(at(dta, offsetof(FindRecord, time)), f.time);
+  memory::write16(at(dta, offsetof(FindRecord, date)), f.date);
+  memory::write32(at(dta, offsetof(FindRecord, size)), f.size);
   std::array<std::uint8_t, kNameBytes> bytes{};
   std::copy_n(name.begin(), std::min(name.size(), kNameBytes - 1), bytes.begin());
-  memory::copy_in(memory::far_add(dta, kFoundName), bytes.data(), bytes.size());
+  memory::copy_in(at(dta, offsetof(FindRecord, name)), bytes.data(), bytes.size());
 }
 
 Status search(SearchState& s) {
@@ -281,7 +318,7 @@ Status make_directory(farptr path) {
     if (s.error == kFileNotFound) return {kPathNotFound};  // no directory can take the name
     return s;
   }
-  if (p.device || p.exists || !detail::valid_short_name(p.written)) return {kAccessDenied};
+  if (p.device || p.exists || p.overlaid() || !detail::valid_short_name(p.written)) return {kAccessDenied};
   std::vector<std::string> made = p.dirs;
   made.push_back(p.name);
   if (detail::dos_directory(made).size() > detail::kMaxDirectory) return {kPathNotFound};

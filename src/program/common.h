@@ -20,7 +20,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/archive_layout.h"
+#include "common/pc_keyboard.h"
+#include "common/teams.h"
 #include "machine/cpu.h"
+#include "machine/dos.h"
 #include "machine/memory.h"
 
 namespace prog {
@@ -69,47 +73,42 @@ struct TEAM {  // belongs to TEAMEDIT
   sint y;
   schar second;
   schar shirt;
-  char skills[6];  // "1".."6"
-  char name[40];
+  char skills[common::kSkillCount];  // "1".."6"
+  char name[common::kNameSize];
   FARP flag;  // 42 x 24 pixels
 };
 static_assert(sizeof(BITMAP) == 8 && sizeof(FONT) == 20 && sizeof(FILE_ENTRY) == 8);
 static_assert(sizeof(TEAM) == 56 && offsetof(TEAM, skills) == 6 && offsetof(TEAM, name) == 12);
+struct MOUSEEVENT {  // belongs to TEAMEDIT: what its mouse handler heard
+  sint what;  // MOUSE_MOVED, MOUSE_LEFTDOWN, MOUSE_LEFTUP, MOUSE_RIGHTDOWN
+  sint x;     // the pointer then, in screen pixels
+  sint y;
+};
 struct POINT {  // a corner of TRAPEZMODEL
   uint PCTX;    // column
   uint PCTY;    // row
   uint PCTF;    // carried along, not read by TRAPEZMODEL
 };
 static_assert(sizeof(POINT) == 6);
-// FILEREC, which belongs to RTL: the record a directory search reports a file in, laid out as DOS's find
+// FILEREC, which belongs to RTL: the record a directory search reports a file in, DOS's find
 // record; the caller owns it and passes the same one to FINDFIRST and to
 // every FINDNEXT of that search.
-#pragma pack(push, 1)
-struct FILEREC {
-  uchar fileblock[21];  // the state of the search, kept by DOS
-  uchar attr;
-  uint time;            // hours << 11 | minutes << 5 | seconds / 2
-  uint date;            // (year - 1980) << 9 | month << 5 | day
-  slong size;
-  char name[13];        // 8.3 with the dot, zero-terminated
-};
-#pragma pack(pop)
-static_assert(sizeof(FILEREC) == 43 && offsetof(FILEREC, attr) == 21 && offsetof(FILEREC, time) == 22 &&
-              offsetof(FILEREC, date) == 24 && offsetof(FILEREC, size) == 26 && offsetof(FILEREC, name) == 30);
+typedef machine::dos::FindRecord FILEREC;
 
 
 // ---------------------------------------------------------------- key codes
 // What GETKEY1 and GETASCKEY return: the character of a key that gives one,
 // the negated scan code of a key that does not.
-inline constexpr sint KEY_BACKSPACE = 8;
-inline constexpr sint KEY_ENTER = 13;
-inline constexpr sint KEY_ESC = 27;
-inline constexpr sint KEY_F2 = -60;
-inline constexpr sint KEY_UP = -72;
-inline constexpr sint KEY_LEFT = -75;
-inline constexpr sint KEY_RIGHT = -77;
-inline constexpr sint KEY_DOWN = -80;
-inline constexpr sint KEY_DELETE = -83;
+// The entries are the PC keyboard's (common/pc_keyboard.h).
+inline constexpr sint KEY_BACKSPACE = pc_keyboard::character_of("Backspace");
+inline constexpr sint KEY_ENTER = pc_keyboard::character_of("Enter");
+inline constexpr sint KEY_ESC = pc_keyboard::character_of("Esc");
+inline constexpr sint KEY_F2 = -pc_keyboard::scan_of("F2");
+inline constexpr sint KEY_UP = -pc_keyboard::scan_of("Up");
+inline constexpr sint KEY_LEFT = -pc_keyboard::scan_of("Left");
+inline constexpr sint KEY_RIGHT = -pc_keyboard::scan_of("Right");
+inline constexpr sint KEY_DOWN = -pc_keyboard::scan_of("Down");
+inline constexpr sint KEY_DELETE = -pc_keyboard::scan_of("Del");
 
 // ---------------------------------------------------------------- the data segment
 // One part per module, in link order; C0L's MEMERRMSG opens the segment.
@@ -120,7 +119,7 @@ struct C0L_DATA {
   uchar EXITCODE;      // the errorlevel ABORT hands to DOS: 0, or 1 after a fatal error
 };
 struct TEAMEDIT_DATA {
-  TEAM TEAMS[16];
+  TEAM TEAMS[common::kTeamCount];
   schar TEAMS1[3][6];
   FARP GESCHWIND[6];
   FARP SAVETEXT;
@@ -130,11 +129,22 @@ struct TEAMEDIT_DATA {
   sint CRTSKILL;
   BITMAP BK;  // the name editor's saved background
   char SAVETEMP[80];  // SAVESKILLS: the new file written before it replaces the old
-  char NAMEBUF[41];  // the selected name as drawn and edited: its 40 bytes and a zero
+  char NAMEBUF[common::kNameSize + 1];  // the selected name as drawn and edited: its 40 bytes and a zero
+  sint NAMENOMEMSAID;  // the name editor has said that it has no memory for its save area
+  // The mouse, when MOUSEEXIST found one: the handler queues what it hears
+  // and stores MOUSEKEY in the keyboard buffer for each, so clicks come in
+  // among the keys, in their order.
+  sint EDITMOUSE;        // the handler is installed
+  sint MOUSEUSED;        // the handler has heard the mouse (the first move is queued once)
+  sint POINTERON;        // the pointer is shown
+  sint PTRX, PTRY;       // the pointer as the handler last heard it, in screen pixels
+  sint PRESSFIELD;       // the field the left button went down on, or NOFIELD
+  MOUSEEVENT MOUSEQ[16];
+  sint MQHEAD, MQCOUNT;
 };
 struct EMEMORY_DATA {
   sint BIGFILE;
-  FILE_ENTRY FILETAB[44];
+  FILE_ENTRY FILETAB[archive::kEntries];
   FARP TEAMPX;
   FARP FONT1, FONT2, FONT3;
   FARP BKGNDPAL;
@@ -151,6 +161,7 @@ struct RTL_DATA {
   char EXECWORK[8];
   char EXECCUR[8];
   uchar EXECBLOCK[14];  // environment, command tail, two file control blocks
+  uint EXECERROR;       // DOS's error for the last EXEC's child: 0 when it ran
 };
 struct GRAPH_DATA {
   FARP BUFECRAN;
@@ -200,6 +211,7 @@ struct TOUR_DATA {  // belongs to TOUR
   char TOURPATH[80];
   FILEREC TOURFIND;       // the directory search of the Dateien page
   POINT TOURCORNERS[4];   // a trapezoid's corners
+  char TOURSWAP[16];      // the swap file's name while the editor runs, as SWAPTEMP made it
 };
 inline constexpr int LITERALS_SIZE = 2048;
 struct DGROUP {
@@ -293,7 +305,17 @@ void TOUR_IMAGE();
 #define CRTSKILL (DG.te.CRTSKILL)
 #define BK (DG.te.BK)
 #define SAVETEMP (DG.te.SAVETEMP)
+#define NAMENOMEMSAID (DG.te.NAMENOMEMSAID)
 #define NAMEBUF (DG.te.NAMEBUF)
+#define EDITMOUSE (DG.te.EDITMOUSE)
+#define MOUSEUSED (DG.te.MOUSEUSED)
+#define POINTERON (DG.te.POINTERON)
+#define PTRX (DG.te.PTRX)
+#define PTRY (DG.te.PTRY)
+#define PRESSFIELD (DG.te.PRESSFIELD)
+#define MOUSEQ (DG.te.MOUSEQ)
+#define MQHEAD (DG.te.MQHEAD)
+#define MQCOUNT (DG.te.MQCOUNT)
 
 #define BIGFILE (DG.em.BIGFILE)
 #define FILETAB (DG.em.FILETAB)
@@ -352,6 +374,7 @@ void TOUR_IMAGE();
 #define TOURNUM (DG.tour.TOURNUM)
 #define TOURLINE (DG.tour.TOURLINE)
 #define TOURPATH (DG.tour.TOURPATH)
+#define TOURSWAP (DG.tour.TOURSWAP)
 #define TOURCORNERS (DG.tour.TOURCORNERS)
 
 // ---------------------------------------------------------------- C0L
@@ -370,6 +393,24 @@ inline constexpr sint TEDITOR_ESC = 0;  // also: no memory for the save area, no
 inline constexpr sint TEDITOR_UP = 100;
 inline constexpr sint TEDITOR_DOWN = 101;
 inline constexpr sint TEDITOR_ENTER = 102;
+inline constexpr sint TEDITOR_MOUSE = 103;  // a click elsewhere: the name is kept, the click waits in MOUSEQ
+// The key the editor's mouse handler stores for each event it queues: scan
+// code FFh, which no key has, and no character.
+inline constexpr uint MOUSESTORED = 0xFF00;
+inline constexpr sint MOUSEKEY = -0xFF;  // what GETKEY1 and GETASCKEY make of it
+// MOUSEEVENT.what
+inline constexpr sint MOUSE_MOVED = 0;  // queued once, the first time the mouse is moved
+inline constexpr sint MOUSE_LEFTDOWN = 1;
+inline constexpr sint MOUSE_LEFTUP = 2;
+inline constexpr sint MOUSE_RIGHTDOWN = 3;
+// The places of the editor screen a click can mean (FIELDAT).
+inline constexpr sint NOFIELD = -1;        // PRESSFIELD: the left button is up
+inline constexpr sint FIELD_OUTSIDE = 0;   // none of those below
+inline constexpr sint FIELD_SAVE = 1;
+inline constexpr sint FIELD_QUIT = 2;
+inline constexpr sint FIELD_NAME = 3;
+inline constexpr sint FIELD_FLAG = 16;     // + the team
+inline constexpr sint FIELD_SKILL = 64;    // + 8 x the rating + the block place (0 the label, 1 to 6)
 
 void MAIN(sint lcmd, CHARFP cmdline);
 sint SAVESKILLS(CHARFP file);  // 1 when Team.cfg holds the table, 0 when it is as it was
@@ -377,6 +418,13 @@ void LOADSKILLS(CHARFP file);
 void INCSKILL(sint tm, sint sk);
 void DECSKILL(sint tm, sint sk);
 void TEAMEDIT();
+// The field of the editor screen at pixel (x, y).
+sint FIELDAT(sint x, sint y);
+// The editor's mouse event slots.
+void EDITMOVED(const REGS& r);
+void EDITLEFTDOWN(const REGS& r);
+void EDITLEFTUP(const REGS& r);
+void EDITRIGHTDOWN(const REGS& r);
 // One pass's picture: the whole editor screen in mode `zone` drawn into
 // BUFECRAN and presented; `flag` is the 42 x 24 image the flags are put through.
 void DRAWEDITOR(sint zone, BITMAP* flag);
@@ -458,11 +506,15 @@ slong RANDOM(sint limit);
 FARP GETINT(char i);
 void SETINT(char i, FARP func);
 sint SWAPDOWN(FARP begin, FARP end, CHARFP file);
+// As SWAPDOWN, into a new file of a fresh name (CREATETEMP) in the folder
+// path names (empty or ending in "\\"); the name is appended to path.
+sint SWAPTEMP(FARP begin, FARP end, CHARFP path);
 sint SWAPUP(FARP begin, CHARFP file);
 // Runs filename1 with the command cmd1 in the directory workdir1, then makes
 // currentdir1 current; the result is that change's (1 or 0), or 0 when
 // workdir1 could not be made current or an argument is longer than EXEC's
-// copies hold (12, 59 and 7 characters), and then nothing has run.
+// copies hold (12, 59 and 7 characters), and then nothing has run.  Whether
+// the child ran at all is DG.rtl.EXECERROR's to say.
 sint EXEC(CHARFP filename1, CHARFP cmd1, CHARFP workdir1, CHARFP currentdir1);
 
 void WRITESTRING(CHARFP s);
@@ -514,6 +566,9 @@ void GRAYRECT(sint x1, sint y1, sint x2, sint y2);
 void GRAYBUTTON(sint x1, sint y1, sint x2, sint y2, sint down);
 void SHADOWBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint down);
 void TEXTBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt);
+// The body of TEXTBUTTON and TEXTBUTTON1: the caption drawn by DRAWTEXT with `hotkey`.
+void CAPTIONBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt,
+                   sint hotkey);
 void MENUBUTTON(sint x1, sint y1, sint x2, sint y2, sint txtshift, sint down, CHARFP txt);
 void BLUEBUTTON(sint x1, sint y1, sint x2, sint y2, sint back1, sint back2, CHARFP txt);
 
@@ -532,6 +587,8 @@ uint GETFONTMETRICS();
 sint MAPCHAR(uchar c);
 sint GETTEXTEXTENT(CHARFP s);
 void TEXTXY(sint x, sint y, CHARFP text);
+// The body of TEXTXY and TEXTXY1: with `hotkey` set, a "_" marks the hot-key letter.
+void DRAWTEXT(sint x, sint y, CHARFP text, sint hotkey);
 
 // ---------------------------------------------------------------- MOU
 sint MOUSEEXIST();

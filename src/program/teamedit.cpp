@@ -179,9 +179,14 @@ static bool HOTKEY(sint key, CHARFP caption) {
   return key == c || key == c + 32;
 }
 
-void DRAWEDITOR(sint zone, BITMAP* flag) {
+// The editor's background: light in the middle, dark at the top and bottom.
+static void BACKGROUND() {
   FADINGRECT(0, 0, 320, 100, 136, 151);
   FADINGRECT(0, 100, 320, 200, 151, 136);
+}
+
+void DRAWEDITOR(sint zone, BITMAP* flag) {
+  BACKGROUND();
   OFFSETPAL = 0;
   for (sint r = 0; r < 3; r++) {
     for (sint c = 0; c < 6; c++) {
@@ -211,18 +216,46 @@ void DRAWEDITOR(sint zone, BITMAP* flag) {
   FAST_TRANSFER();
 }
 
+// The box of a failed save, corners included.
+static constexpr sint BOXX1 = 40, BOXY1 = 88, BOXX2 = 280, BOXY2 = 112;
+
+// Columns x1..x2 of screen row y, from one 320 x 200 buffer to another.
+static void COPYROW(FARP to, FARP from, sint y, sint x1, sint x2) {
+  const slong o = (slong)y * 320 + x1;
+  MEMCPY(FPADD(to, o), FPADD(from, o), (sint)(x2 - x1 + 1));
+}
+
 // A save that failed: the message over the editor's screen until a key, and
-// on the console.  The edits stay; the user can mend the cause and save
-// again, or quit, and the program then ends with 1 unless a later save went
-// through.
+// on the console.  The box is a button on the bare background, the message
+// centred in it; the screen under it is kept in WHERE (the editor shows no
+// picture) and comes back as it was after the key.  The edits stay; the
+// user can mend the cause and save again, or quit, and the program then
+// ends with 1 unless a later save went through.
 static void SAVEFAILED() {
   CHARFP msg = LIT("Could not create Team.cfg");
   WRITESTRING(msg);
   WRITESTRING(LIT("\r\n"));
+  for (sint y = 0; y < 200; y++) COPYROW(WHERE, TRANSFER, y, 0, 319);
+  BACKGROUND();
+  for (sint y = 0; y < 200; y++) {
+    if (y < BOXY1 || y > BOXY2) {
+      COPYROW(TRANSFER, WHERE, y, 0, 319);
+    } else {
+      COPYROW(TRANSFER, WHERE, y, 0, BOXX1 - 1);
+      COPYROW(TRANSFER, WHERE, y, BOXX2 + 1, 319);
+    }
+  }
   SETFONT(FONT1);
-  TEXTBUTTON(40, 88, 280, 112, 24, 0, 0, msg);
+  SHADOWBUTTON(BOXX1, BOXY1, BOXX2, BOXY2, 24, 0);
+  // Centred inside the frame on what shows of it: its width, and the rows
+  // of capitals and their shadow (all of the cell but its last).
+  OFFSETPAL = 0;
+  const sint inw = BOXX2 - BOXX1 - 1, inh = BOXY2 - BOXY1 - 1;
+  TEXTXY((sint)(BOXX1 + 1 + (inw - GETTEXTEXTENT(msg)) / 2), (sint)(BOXY1 + 1 + (inh - (CRTF.y - 1)) / 2), msg);
   FAST_TRANSFER();
   GETKEY1();
+  for (sint y = BOXY1; y <= BOXY2; y++) COPYROW(TRANSFER, WHERE, y, BOXX1, BOXX2);
+  FAST_TRANSFER();
 }
 
 void TEAMEDIT() {

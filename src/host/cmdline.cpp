@@ -50,6 +50,13 @@ std::string command_of(std::string_view file) {
   return c.empty() ? "teamedit" : c;
 }
 
+// A window carries the name of the program in it: "Teamedit", "Tour".
+std::string window_title(std::string_view command) {
+  std::string t(command);
+  if (!t.empty() && t[0] >= 'a' && t[0] <= 'z') t[0] = static_cast<char>(t[0] - 'a' + 'A');
+  return t;
+}
+
 // An argument's text in code page 437, or nullopt and `error`.
 std::optional<std::string> to_cp437(const std::string& arg, std::string& error) {
   const std::optional<std::string> word = cp437::from_utf8(arg);
@@ -253,7 +260,7 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
   const std::string video = options->video.empty() ? default_video() : options->video;
   if (video == "sdl") {
 #ifdef TEAMEDIT_HAVE_SDL
-    std::unique_ptr<machine::Backend> window = open_sdl_backend(error);
+    std::unique_ptr<machine::Backend> window = open_sdl_backend(error, window_title(command_name()));
     if (!window) {
       std::fprintf(stderr, "%s: no display could be opened (%s); use --video=headless to run without a window\n",
                    command_name().c_str(), error.c_str());

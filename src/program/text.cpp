@@ -48,6 +48,8 @@ void TEXT_IMAGE() {
   t[0x2B] = 83;  // +
   t[0x3D] = 84;  // =
   t[0x25] = 85;  // %
+  t[0x3C] = 86;  // <
+  t[0x3E] = 87;  // >
 
   // FONT2: small letters share the capitals' glyphs.
   t = TABCOMIXCHAR;

@@ -45,7 +45,7 @@ const NameEdit kNameEdits[] = {
     {"SsBb", "SsBb"},                    // the editor screen's hot keys are typed
     // Every character FONT1 has a glyph for is kept as itself.
     {"0123456789'-.\\", "0123456789'-.\\"},
-    {":,!?()/+=%", ":,!?()/+=%"},
+    {":,!?()/+=%<>", ":,!?()/+=%<>"},
     {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
     {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz"},
     {"\xc3\xbc\xc3\xa4\xc3\x84\xc3\xb6\xc3\x96\xc3\x9c\xc3\xb3\xc2\xba\xce\xb1\xc3\x9f",  // üäÄöÖÜóºαß

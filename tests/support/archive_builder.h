@@ -114,7 +114,7 @@ struct FontSheet {
 inline void PrintTo(const FontSheet& f, std::ostream* os) { *os << "sheet of entry " << f.entry; }
 // The three sheets a valid archive holds, with INITMEMORY's arguments.
 inline constexpr std::array<FontSheet, 3> kFontSheets{{
-    {31, 35, 108, 86, 8, 9},
+    {31, 35, 108, 88, 8, 9},
     {25, 1, 2, 58, 10, 11},
     {36, 1, 2, 82, 18, 14},
 }};

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "common/archive_layout.h"
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "machine/machine.h"
 #include "machine/vga.h"
 #include "program/common.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "machine/machine.h"
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "machine/bios.h"
 #include "machine/memory.h"
 #include "machine/vga.h"

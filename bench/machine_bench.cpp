@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "machine/machine.h"
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "machine/bios.h"
 #include "machine/memory.h"
 #include "host/screenshot.h"

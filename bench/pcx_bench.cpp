@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "machine/machine.h"
 #include "program/common.h"
 #include "side_by_side.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "machine/memory.h"
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "program/common.h"
 #include "support/boot.h"
 

@@ -6,7 +6,10 @@
 #                common and itself; never the PC's set-up, the host, SDL or libpng
 #   src/host     anything but the program; the only one to include SDL, libpng,
 #                X11 or emscripten headers
+#   src/main     the programs built into the machine and the mains: anything
 #   tools/       common and its own files; never the machine, the host or the program
+# and nowhere a path with `..`, which would reach past the include roots
+# (floors.cmake) from the including file's own folder.
 # Run by the build with -DSOURCE_DIR=... -DSTAMP=...
 set(program_services machine/dos.h machine/bios.h machine/vga.h machine/mouse.h machine/memory.h machine/cpu.h)
 
@@ -18,7 +21,9 @@ foreach(source ${sources})
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
     set(bad FALSE)
-    if(header MATCHES "^(SDL|png|X11/|emscripten)")
+    if(header MATCHES "(^|/)\\.\\.(/|$)")
+      set(bad TRUE)
+    elseif(header MATCHES "^(SDL|png|X11/|emscripten)")
       if(NOT source MATCHES "^src/host/")
         set(bad TRUE)
       endif()

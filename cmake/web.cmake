@@ -1,5 +1,5 @@
 # The web page: the same program, PC and host floor as the native build,
-# compiled by emscripten, with the browser backend (src/host/backend_web.cpp)
+# compiled by emscripten, with the browser backend (src/host/web/)
 # and the page around it (web/).  Included by CMakeLists.txt for an
 # emscripten build; scripts/web runs it.
 #
@@ -17,11 +17,13 @@ set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
 
 # The host floor as far as the page needs it: the loader, the text screen's
 # drawing, and the browser backend with its keys, clock and picture.
-add_library(host_web STATIC src/host/loader.cpp src/host/window_view.cpp src/host/web_keys.cpp
-                            src/host/web_picture.cpp src/host/backend_web.cpp src/host/pointer.cpp)
+add_library(host_web STATIC src/host/loader.cpp src/host/window_view.cpp src/host/web/web_keys.cpp
+                            src/host/web/web_picture.cpp src/host/web/backend_web.cpp src/host/pointer.cpp)
+target_include_directories(host_web PRIVATE ${HOST_ROOT})
 target_link_libraries(host_web PUBLIC machine common)
 
-add_executable(teamedit_web src/teamedit_web_main.cpp)
+add_executable(teamedit_web src/main/teamedit_web_main.cpp)
+target_include_directories(teamedit_web PRIVATE ${MAIN_ROOT})
 target_link_libraries(teamedit_web PRIVATE programs host_web)
 set_target_properties(teamedit_web PROPERTIES OUTPUT_NAME teamedit SUFFIX ".js"
                                               RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE})

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "common/cp437.h"
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "host/end_hint.h"
 #include "host/env.h"
 #include "host/host.h"
@@ -19,7 +19,7 @@
 #include "host/one_line.h"
 #include "machine/machine.h"
 #ifdef TEAMEDIT_HAVE_SDL
-#include "host/backend_sdl.h"
+#include "host/sdl/backend_sdl.h"
 #endif
 
 namespace host {

@@ -171,18 +171,20 @@ Status create_temporary(farptr path, std::uint16_t attributes, std::uint16_t& ha
   // A name nobody has yet, made by this call alone: an entry of that name
   // that appears meanwhile (a file, a link, a directory) is never opened.
   for (unsigned attempt = 0; attempt < 0x10000; ++attempt) {
-    char name[9];
-    std::snprintf(name, sizeof name, "%08X", g_next_temporary++ & 0xFFFFFFFFu);
+    const std::string name = detail::temporary_name(g_next_temporary++);
     const std::string relative = dirs.empty() ? name : detail::join(dirs) + "/" + name;
-    Fd fd(detail::open_beneath(relative, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0666));
+    Fd fd(detail::open_beneath(relative, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, detail::kTemporaryMode));
     if (!fd) {
       if (errno == EEXIST) continue;
       return {from_errno(errno, kPathNotFound)};
     }
-    if (attributes & kReadOnly) ::fchmod(fd.get(), 0444);
+    // Whatever the umask: the owner's alone, read-only as asked.
+    ::fchmod(fd.get(), (attributes & kReadOnly) ? (detail::kTemporaryMode & ~(S_IWUSR | S_IWGRP | S_IWOTH))
+                                                : detail::kTemporaryMode);
+    detail::keep_temporary(fd.get());
     g_handles[h] = OpenFile{std::move(fd), 2};
     handle = static_cast<std::uint16_t>(h);
-    memory::copy_in(memory::far_add(path, static_cast<std::int32_t>(text.size())), name, sizeof name);
+    memory::copy_in(memory::far_add(path, static_cast<std::int32_t>(text.size())), name.c_str(), name.size() + 1);
     return {};
   }
   return {kAccessDenied};
@@ -287,6 +289,7 @@ Status remove(farptr name) {
   const Fd dir(detail::open_beneath(r.dir(), O_PATH | O_DIRECTORY));
   if (!dir) return {from_errno(errno, kPathNotFound)};
   if (::unlinkat(dir.get(), r.name.c_str(), 0) != 0) return {from_errno(errno)};
+  detail::forget_temporary(st);
   return {};
 }
 
@@ -363,13 +366,20 @@ Status rename(farptr from, farptr to) {
     if (dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino) return {};
     if (!regular(dst_st) || not_writable(dst_st)) return {kAccessDenied};
     // The file that takes the target's place takes its permissions, and
-    // its owner and group where this process may give them.
+    // its owner and group where this process may give them, before it has
+    // the name.
     if (regular(src_st)) {
       const Fd file(detail::open_beneath(src.full(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
       if (!file || ::fchmod(file.get(), dst_st.st_mode & 07777) != 0) return {kAccessDenied};
       // Not every process may give a file away, and not every system has owners.
       if (::fchown(file.get(), dst_st.st_uid, dst_st.st_gid) != 0) errno = 0;
     }
+  } else if (detail::live_temporary(src_st)) {
+    // A temporary that becomes a new file gets the mode a created file gets.
+    mode_t mode = detail::creation_mode();
+    if (read_only(src_st)) mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
+    const Fd file(detail::open_beneath(src.full(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!file || ::fchmod(file.get(), mode) != 0) return {kAccessDenied};
   }
   const Fd src_dir(detail::open_beneath(src.dir(), O_PATH | O_DIRECTORY));
   const Fd dst_dir(detail::open_beneath(dst.dir(), O_RDONLY | O_DIRECTORY));
@@ -378,6 +388,7 @@ Status rename(farptr from, farptr to) {
   // folder is flushed, so that the new name is on the disk as the data are.
   if (::renameat(src_dir.get(), src.name.c_str(), dst_dir.get(), dst.name.c_str()) != 0)
     return {from_errno(errno, kPathNotFound)};
+  detail::forget_temporary(src_st);
   ::fsync(dst_dir.get());
   return {};
 }

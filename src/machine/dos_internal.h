@@ -1,6 +1,7 @@
 // What the parts of the DOS stand-in share among themselves (not for the program).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -127,6 +128,26 @@ bool valid_short_name(std::string_view name);
 bool device_name(std::string_view component);
 
 Error from_errno(int e, Error not_found = kFileNotFound);
+
+// ---------------------------------------------------------------- temporaries (dos_temporaries.cpp)
+
+// The names 5Ah makes: "~T" and six hex digits (of n's low 24 bits).
+std::string temporary_name(std::uint32_t n);
+bool is_temporary_name(std::string_view name);
+// A temporary's mode until it takes a target's place (56h): its owner's alone.
+inline constexpr mode_t kTemporaryMode = 0600;
+// A temporary this run has made, open as fd: kept locked while it lives,
+// so that no other run takes it for a leftover.
+void keep_temporary(int fd);
+bool live_temporary(const struct stat& st);
+// It has been renamed or removed.
+void forget_temporary(const struct stat& st);
+// The mode a file created now gets: 0666 less the umask.
+mode_t creation_mode();
+// The cold start: this run's temporaries forgotten, and those that runs cut
+// off left in the start folder removed (only regular files of ours with no
+// other name that no run holds; never a link, never another name).
+void reset_temporaries();
 
 // ---------------------------------------------------------------- drives (dos_dirs.cpp)
 // The space DOS reports for a disk of total_bytes with free_bytes free:

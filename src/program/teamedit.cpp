@@ -37,6 +37,7 @@ void TEAMEDIT_IMAGE() {
   for (i = 0; i < 6; i++) GESCHWIND[i] = LIT(SKILLNAMES[i]);
   SAVETEXT = LIT("_Speichern");
   QUITTEXT = LIT("_Beenden");
+  NAMENOMEMSAID = 0;
 }
 
 void MAIN(sint lcmd, CHARFP cmdline) {
@@ -216,7 +217,7 @@ void DRAWEDITOR(sint zone, BITMAP* flag) {
   FAST_TRANSFER();
 }
 
-// The box of a failed save, corners included.
+// The box of a failure's message, corners included.
 static constexpr sint BOXX1 = 40, BOXY1 = 88, BOXX2 = 280, BOXY2 = 112;
 
 // Columns x1..x2 of screen row y, from one 320 x 200 buffer to another.
@@ -225,14 +226,11 @@ static void COPYROW(FARP to, FARP from, sint y, sint x1, sint x2) {
   MEMCPY(FPADD(to, o), FPADD(from, o), (sint)(x2 - x1 + 1));
 }
 
-// A save that failed: the message over the editor's screen until a key, and
-// on the console.  The box is a button on the bare background, the message
-// centred in it; the screen under it is kept in WHERE (the editor shows no
-// picture) and comes back as it was after the key.  The edits stay; the
-// user can mend the cause and save again, or quit, and the program then
-// ends with 1 unless a later save went through.
-static void SAVEFAILED() {
-  CHARFP msg = LIT("Could not create Team.cfg");
+// A failure the user must hear of: the message over the editor's screen
+// until a key, and on the console.  The box is a button on the bare
+// background, the message centred in it; the screen under it is kept in
+// WHERE (the editor shows no picture) and comes back as it was after the key.
+static void SAYFAILURE(CHARFP msg) {
   WRITESTRING(msg);
   WRITESTRING(LIT("\r\n"));
   for (sint y = 0; y < 200; y++) COPYROW(WHERE, TRANSFER, y, 0, 319);
@@ -256,6 +254,21 @@ static void SAVEFAILED() {
   GETKEY1();
   for (sint y = BOXY1; y <= BOXY2; y++) COPYROW(TRANSFER, WHERE, y, BOXX1, BOXX2);
   FAST_TRANSFER();
+}
+
+// A save that failed.  The edits stay; the user can mend the cause and save
+// again, or quit, and the program then ends with 1 unless a later save went
+// through.
+static void SAVEFAILED() { SAYFAILURE(LIT("Could not create Team.cfg")); }
+
+// The name editor without memory for its save area types nothing, and the
+// keys meant for the name act on the screen instead (S saves, B quits): it
+// says so, the first time, and the key that takes the message away does
+// nothing else.
+static void NONAMEMEMORY() {
+  if (NAMENOMEMSAID) return;
+  NAMENOMEMSAID = 1;
+  SAYFAILURE(LIT("Not enough memory to edit the name"));
 }
 
 void TEAMEDIT() {
@@ -383,7 +396,10 @@ sint TEDITOR(CHARFP txt, sint x, sint y, sint width, sint nc) {
   const slong size = static_cast<slong>(H) * (nc + 1) * W;
   if (nc < 1 || size <= 0 || size > 0xFFFF) return TEDITOR_ESC;
   const FARP block = DOSALLOC(size);
-  if (block == 0) return TEDITOR_ESC;
+  if (block == 0) {
+    NONAMEMEMORY();
+    return TEDITOR_ESC;
+  }
   BK.x = W * (nc + 1);
   BK.y = H;
   BK.px = block;

@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "host/host.h"
 #include "host/keys.h"
 #include "machine/machine.h"
 #include "program/common.h"
-#include "programs.h"
+#include "main/builtin_programs.h"
 #include "support/boot.h"
 
 namespace fuzz {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "host/keys.h"
 #include "machine/bios.h"
 #include "machine/cpu.h"

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "support/cold_machine.h"
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "host/keys.h"
 #include "machine/mouse.h"
 

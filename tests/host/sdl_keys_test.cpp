@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/backend_sdl_keys.h"
+#include "host/sdl/backend_sdl_keys.h"
 
 namespace host::sdl {
 void PrintTo(const BiosKey& k, std::ostream* os) {

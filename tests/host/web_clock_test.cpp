@@ -1,6 +1,6 @@
 // The machine's clock in a web page, against a simulated browser whose
 // timers wake late by varying amounts.
-#include "host/web_clock.h"
+#include "host/web/web_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The page's keyboard: browser keydown events as BIOS buffer entries, and the
 // same entries as the window gives for the same keys.
-#include "host/web_keys.h"
+#include "host/web/web_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #ifdef TEAMEDIT_HAVE_SDL
-#include "host/backend_sdl_keys.h"
+#include "host/sdl/backend_sdl_keys.h"
 #endif
 
 namespace host::web {

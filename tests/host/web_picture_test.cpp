@@ -1,6 +1,6 @@
 // The page's picture of the screen: RGBA through the DAC, text mode, and
 // whether a screen brings anything new.
-#include "host/web_picture.h"
+#include "host/web/web_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // each frame still begins at its retrace in the host's time.
 #include <gtest/gtest.h>
 
-#include "host/window_clock.h"
+#include "host/sdl/window_clock.h"
 #include "machine/vga.h"
 
 namespace {

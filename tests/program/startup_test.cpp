@@ -2,9 +2,9 @@
 // the way out (EXIT, FATALERROR) with its guard on the memory control block.
 #include <sstream>
 
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "host/host.h"
-#include "programs.h"
+#include "main/builtin_programs.h"
 #include "support/archive_builder.h"
 #include "support/machine_fixture.h"
 

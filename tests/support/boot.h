@@ -8,7 +8,7 @@
 
 #include "machine/machine.h"
 #include "program/common.h"
-#include "programs.h"
+#include "main/builtin_programs.h"
 
 // Returns the editor's PSP segment.  The backend, if any, is installed first.
 inline std::uint16_t boot_editor(const machine::Config& config, std::string_view tail = "") {

@@ -1,5 +1,5 @@
 // A browser's keydown event as a BIOS buffer entry.
-#include "host/web_keys.h"
+#include "host/web/web_keys.h"
 
 #include "common/cp437.h"
 

@@ -1,7 +1,7 @@
 // teamedit in a web page: the programs built into the machine, and the two
 // runs the page asks for once it has laid out the start folder.
-#include "host/backend_web.h"
-#include "programs.h"
+#include "host/web/backend_web.h"
+#include "main/builtin_programs.h"
 
 extern "C" {
 

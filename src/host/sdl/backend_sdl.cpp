@@ -45,14 +45,14 @@
 #include <string_view>
 #include <thread>
 
-#include "host/backend_sdl.h"
-#include "host/backend_sdl_keys.h"
-#include "host/backend_sdl_library.h"
-#include "host/backend_sdl_x11.h"
+#include "host/sdl/backend_sdl.h"
+#include "host/sdl/backend_sdl_keys.h"
+#include "host/sdl/backend_sdl_library.h"
+#include "host/sdl/backend_sdl_x11.h"
 #include "host/env.h"
 #include "host/host.h"
 #include "host/screenshot.h"
-#include "host/window_clock.h"
+#include "host/sdl/window_clock.h"
 #include "host/window_view.h"
 #include "machine/vga.h"
 

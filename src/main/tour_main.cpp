@@ -1,6 +1,6 @@
 // tour: the toolkit's own showcase, built into the machine and run by the host.
 #include "host/host.h"
-#include "programs.h"
+#include "main/builtin_programs.h"
 
 int main(int argc, char** argv) {
   machine::dos::install_programs(programs::all());

@@ -1,5 +1,5 @@
 // The window's picture on X11 in shared memory, put without a round trip.
-#include "host/backend_sdl_x11.h"
+#include "host/sdl/backend_sdl_x11.h"
 
 #ifdef TEAMEDIT_X11_IMAGE
 

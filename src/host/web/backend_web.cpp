@@ -26,7 +26,7 @@
 //   showCursor(shown)              the browser's own cursor over the canvas, hidden
 //                                  while the mouse driver's pointer is visible
 // pump() hands the pointer to the mouse driver where it takes the keys.
-#include "host/backend_web.h"
+#include "host/web/backend_web.h"
 
 #include <emscripten.h>
 
@@ -36,9 +36,9 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/web_clock.h"
-#include "host/web_keys.h"
-#include "host/web_picture.h"
+#include "host/web/web_clock.h"
+#include "host/web/web_keys.h"
+#include "host/web/web_picture.h"
 #include "machine/bios.h"
 #include "machine/machine.h"
 #include "machine/vga.h"

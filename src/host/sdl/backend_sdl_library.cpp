@@ -1,5 +1,5 @@
 // SDL2's functions, from the library loaded at run time.
-#include "host/backend_sdl_library.h"
+#include "host/sdl/backend_sdl_library.h"
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>

@@ -1,5 +1,5 @@
 // The page's picture of the machine's screen.
-#include "host/web_picture.h"
+#include "host/web/web_picture.h"
 
 #include "host/pointer.h"
 

@@ -1,5 +1,5 @@
 // The programs built into the machine, described as their EXE headers would.
-#include "programs.h"
+#include "main/builtin_programs.h"
 
 #include "program/common.h"
 

@@ -1,5 +1,5 @@
 // SDL key events and text input to BIOS keyboard buffer entries.
-#include "host/backend_sdl_keys.h"
+#include "host/sdl/backend_sdl_keys.h"
 
 #include <optional>
 

@@ -25,7 +25,7 @@
 #include <cstring>
 #include <deque>
 
-#include "host/backend_headless.h"
+#include "host/headless/backend_headless.h"
 #include "host/host.h"
 #include "machine/bios.h"
 #include "machine/machine.h"

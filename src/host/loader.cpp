@@ -63,7 +63,8 @@ int run_program(const machine::Program& program, const RunConfig& config) {
   machine::cold_start({.root = config.root,
                        .memory_top = static_cast<std::uint16_t>(top),
                        .echo = config.echo,
-                       .mouse = config.mouse});
+                       .mouse = config.mouse,
+                       .overlays = config.overlays});
 
   std::uint16_t psp = 0;
   if (!machine::dos::load(program, config.tail, psp)) {

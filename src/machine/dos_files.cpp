@@ -11,6 +11,8 @@
 // The read-only attribute is the host file's write permission, the hidden
 // attribute a leading dot of the host name.  Read-only is enforced here, not
 // left to the host: a test run as root would otherwise write through it.
+// A file the host lays into the root (Config::overlays) is read-only
+// whatever its host permissions: it is only ever opened for reading.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,7 +56,7 @@ std::vector<Injection> g_injections;
 
 // An existing entry as it stands, without opening the file itself.
 Status look(const HostPath& p, Fd& fd, struct stat& st) {
-  fd = Fd(detail::open_beneath(p.full(), O_PATH));
+  fd = Fd(p.overlaid() ? detail::open_overlay(p.overlay, O_PATH) : detail::open_beneath(p.full(), O_PATH));
   if (!fd) return {from_errno(errno)};
   if (::fstat(fd.get(), &st) != 0) return {from_errno(errno)};
   return {};
@@ -104,7 +106,8 @@ bool standard_device(std::uint16_t handle) { return handle < kFirstFileHandle; }
 Status open_regular(const HostPath& p, int flags, std::uint8_t access, std::uint16_t& handle) {
   const int h = free_handle();
   if (h < 0) return {kTooManyOpenFiles};
-  Fd fd(detail::open_beneath(p.full(), flags | O_NONBLOCK | O_NOCTTY, 0666));
+  Fd fd(p.overlaid() ? detail::open_overlay(p.overlay, O_RDONLY | O_NONBLOCK)
+                     : detail::open_beneath(p.full(), flags | O_NONBLOCK | O_NOCTTY, 0666));
   if (!fd) return {from_errno(errno)};
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !regular(st)) return {kAccessDenied};
@@ -137,6 +140,7 @@ Status create(farptr name, std::uint16_t attributes, std::uint16_t& handle) {
   if (attributes & (kVolumeLabel | kDirectory)) return {kAccessDenied};
   HostPath r;
   if (Status s = resolve_plain(name, r); !s) return s;
+  if (r.overlaid()) return {kAccessDenied};
   if (r.exists) {
     // DOS creates over neither a hidden nor a read-only file.
     struct stat st {};
@@ -197,11 +201,11 @@ Status open(farptr name, std::uint8_t mode, std::uint16_t& handle) {
   if (access > 2) return {kInvalidAccessCode};
   HostPath r;
   if (Status s = resolve_plain(name, r); !s) return s;
-  if (!r.exists) return {kFileNotFound};
+  if (!r.exists && !r.overlaid()) return {kFileNotFound};
   struct stat st {};
   if (Status s = look(r, st); !s) return s;
   if (!regular(st)) return {kAccessDenied};
-  if (access != 0 && not_writable(st)) return {kAccessDenied};
+  if (access != 0 && (r.overlaid() || not_writable(st))) return {kAccessDenied};
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   return open_regular(r, kFlags[access], access, handle);
 }
@@ -282,6 +286,7 @@ Status remove(farptr name) {
   if (std::uint16_t e = 0; detail::injected(0x41, e)) return {e};
   HostPath r;
   if (Status s = resolve_plain(name, r); !s) return s;
+  if (r.overlaid()) return {kAccessDenied};
   if (!r.exists) return {kFileNotFound};
   struct stat st {};
   if (Status s = look(r, st); !s) return s;
@@ -318,9 +323,14 @@ Status get_attributes(farptr name, std::uint16_t& attributes) {
   if (std::uint16_t e = 0; detail::injected(0x43, e)) return {e};
   HostPath r;
   if (Status s = resolve_plain(name, r); !s) return s;
-  if (!r.exists) return {kFileNotFound};
+  if (!r.exists && !r.overlaid()) return {kFileNotFound};
   struct stat st {};
   if (Status s = look(r, st); !s) return s;
+  if (r.overlaid()) {
+    if (!regular(st)) return {kAccessDenied};
+    attributes = kReadOnly;
+    return {};
+  }
   const std::uint16_t hidden = r.hidden() ? kHidden : 0;
   if (S_ISDIR(st.st_mode)) attributes = kDirectory | hidden;
   else if (regular(st)) attributes = (not_writable(st) ? kReadOnly : 0) | hidden;
@@ -334,6 +344,7 @@ Status set_attributes(farptr name, std::uint16_t attributes) {
   if (attributes & (kVolumeLabel | kDirectory)) return {kAccessDenied};
   HostPath r;
   if (Status s = resolve_plain(name, r); !s) return s;
+  if (r.overlaid()) return {kAccessDenied};
   if (!r.exists) return {kFileNotFound};
   Fd fd;
   struct stat st {};
@@ -354,12 +365,14 @@ Status rename(farptr from, farptr to) {
   if (std::uint16_t e = 0; detail::injected(0x56, e)) return {e};
   HostPath src;
   if (Status s = resolve_plain(from, src); !s) return s;
+  if (src.overlaid()) return {kAccessDenied};
   if (!src.exists) return {kFileNotFound};
   struct stat src_st {};
   if (Status s = look(src, src_st); !s) return s;
   if (!regular(src_st) && !S_ISDIR(src_st.st_mode)) return {kAccessDenied};
   HostPath dst;
   if (Status s = resolve_plain(to, dst); !s) return s;
+  if (dst.overlaid()) return {kAccessDenied};
   if (dst.exists) {
     struct stat dst_st {};
     if (Status s = look(dst, dst_st); !s) return s;

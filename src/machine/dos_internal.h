@@ -67,6 +67,15 @@ class Fd {
 // it.  -1 with errno set when it cannot be done.
 int open_beneath(const std::string& relative, int flags, mode_t mode = 0);
 
+// The host's read-only file `index` of Config::overlays: its DOS name, and
+// the file itself opened with `flags` (-1 with errno when it cannot be).
+const std::string& overlay_name(int index);
+int open_overlay(int index, int flags);
+// The overlay the root's entry `host_name` would be, when the root holds no
+// entry of that name; -1 for none.
+int overlay_for(const std::vector<std::string>& entries, const std::string& host_name);
+int overlay_count();
+
 // For tests: resolve component by component with O_NOFOLLOW, as on a
 // kernel without openat2 (no symbolic link is followed then).
 void force_component_walk(bool on);
@@ -81,6 +90,8 @@ struct HostPath {
   std::string written;  // the last component as the program wrote it (code page 437)
   bool exists = false;
   bool device = false;  // the last component names a DOS device (CON, NUL, ...)
+  int overlay = -1;     // the host's read-only file of this name, when no entry is (see OverlayFile)
+  bool overlaid() const { return overlay >= 0; }
   std::string dir() const;
   std::string full() const;
   // A host name with a leading dot is a hidden file to DOS.

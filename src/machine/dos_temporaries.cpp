@@ -33,11 +33,25 @@ struct Live {
 std::vector<Live> g_live;
 mode_t g_creation_mode = 0644;
 
+// The process's umask.  In the browser the C library's umask is a stub
+// that the file system does not use: the file system applies its own 022.
+mode_t current_umask() {
+#ifdef __EMSCRIPTEN__
+  return 022;
+#else
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+#endif
+}
+
 bool hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 // A leftover of an earlier run: a regular file of ours with no other name,
 // that no living run holds; removed only while it is still that file.
 void remove_if_stale(int root, const std::string& name) {
+  struct stat entry {};
+  if (::fstatat(root, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)) return;
   const Fd fd(::openat(root, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) return;  // a link, or gone
   struct stat st {};
@@ -87,9 +101,7 @@ mode_t creation_mode() { return g_creation_mode; }
 
 void reset_temporaries() {
   g_live.clear();
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  g_creation_mode = 0666 & ~mask;
+  g_creation_mode = 0666 & ~current_umask();
   std::vector<std::string> names;
   if (!list_directory("", names)) return;
   const Fd root(open_beneath("", O_RDONLY | O_DIRECTORY));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +19,22 @@
 
 namespace machine {
 
+// A file the host lays into the root of drive C: for the program to read:
+// it is there under `name` (an 8.3 name) while the start folder holds no
+// entry of that name, which comes first.  It is read-only to the program:
+// it is opened for reading only, and is neither written, created over,
+// deleted, renamed nor given other attributes.
+struct OverlayFile {
+  std::string name;
+  std::filesystem::path host;  // the host file, opened for each DOS open
+};
+
 struct Config {
   std::filesystem::path root;            // the start folder: every DOS path stays inside it
   std::uint16_t memory_top = 640 * 64;   // first segment beyond conventional memory
   std::ostream* echo = &std::cout;       // where console output is echoed, as UTF-8
   bool mouse = true;                     // a mouse driver behind interrupt 33h
+  std::vector<OverlayFile> overlays = {};  // read-only files the host adds to the root
 };
 
 // Cold start: memory cleared, DOS (an empty memory chain up to memory_top, no

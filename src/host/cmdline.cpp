@@ -51,7 +51,8 @@ std::string command_of(std::string_view file) {
   return c.empty() ? "teamedit" : c;
 }
 
-// A window carries the name of the program in it: "Teamedit", "Tour".
+// A window carries the name of the program in it, however it was invoked:
+// "Teamedit", "Tour".
 std::string window_title(std::string_view command) {
   std::string t(command);
   if (!t.empty() && t[0] >= 'a' && t[0] <= 'z') t[0] = static_cast<char>(t[0] - 'a' + 'A');
@@ -318,7 +319,7 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
 
   if (video == "sdl") {
 #ifdef TEAMEDIT_HAVE_SDL
-    std::unique_ptr<machine::Backend> window = open_sdl_backend(error, window_title(command_name()));
+    std::unique_ptr<machine::Backend> window = open_sdl_backend(error, window_title(program_command));
     if (!window) {
       std::fprintf(stderr, "%s: no display could be opened (%s); use --video=headless to run without a window\n",
                    command_name().c_str(), error.c_str());

@@ -354,7 +354,7 @@ expect_exit 0
 for ending in close TERM; do
   step "tour: $ending while the editor runs as its child"
   cp "$work/saved.cfg" "$play/Team.cfg"
-  start_program "$tour" "$play"
+  start_program "$tour" Tour "$play"
   key space m Return Right F2
   expect_cfg 40 "$(printf 622233 | od -An -tx1 | tr -d ' \n')"
   if [ "$ending" = close ]; then "$work/close" "$wid"; else kill -TERM "$app_pid"; fi

@@ -7,10 +7,10 @@
 // are fuzzed too and no other file is ever read.  What must hold:
 //   - an error is one line of text: not empty, no control characters;
 //   - keys that parse write back (named keys in braces, characters as
-//     UTF-8, "{{", shots, the mouse's moves and buttons) into a notation
-//     that parses to the same keys;
+//     UTF-8, "{{", shots, waits, the mouse's moves and buttons) into a
+//     notation that parses to the same keys;
 //   - a key has a scan code or a character, a move lies on the 320 x 200
-//     picture;
+//     picture, a wait takes time;
 //   - --keys=TEXT is taken exactly when TEXT parses as keys;
 //   - options that parse are within their ranges, and the tail they make
 //     fits a PSP and holds no control character;
@@ -37,8 +37,8 @@ bool same(const std::vector<KeyItem>& a, const std::vector<KeyItem>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].kind != b[i].kind || a[i].scan != b[i].scan || a[i].character != b[i].character ||
-        a[i].path != b[i].path || a[i].x != b[i].x || a[i].y != b[i].y || a[i].button != b[i].button ||
-        a[i].down != b[i].down)
+        a[i].path != b[i].path || a[i].wait_ns != b[i].wait_ns || a[i].x != b[i].x || a[i].y != b[i].y ||
+        a[i].button != b[i].button || a[i].down != b[i].down)
       return false;
   }
   return true;
@@ -70,6 +70,12 @@ std::string write_back(const std::vector<KeyItem>& keys) {
       case KeyItem::Kind::kShot: text += "{Shot:" + k.path + "}"; continue;
       case KeyItem::Kind::kMove: text += "{Move:" + std::to_string(k.x) + "," + std::to_string(k.y) + "}"; continue;
       case KeyItem::Kind::kButton: text += button_name(k); continue;
+      case KeyItem::Kind::kWait: {
+        const std::uint64_t frame = machine::vga::kFramePeriodNs;
+        text += k.wait_ns % frame == 0 ? "{Wait:" + std::to_string(k.wait_ns / frame) + "}"
+                                       : "{Wait:" + std::to_string(k.wait_ns / 1'000'000) + "ms}";
+        continue;
+      }
       case KeyItem::Kind::kKey: break;
     }
     bool named = false;
@@ -98,6 +104,7 @@ void check_keys(std::string_view text) {
   for (const KeyItem& k : *keys) {
     switch (k.kind) {
       case KeyItem::Kind::kShot: FUZZ_CHECK(!k.path.empty(), "a shot without a file"); break;
+      case KeyItem::Kind::kWait: FUZZ_CHECK(k.wait_ns > 0, "a wait of no time"); break;
       case KeyItem::Kind::kMove:
         FUZZ_CHECK(k.x >= 0 && k.x < machine::vga::kWidth && k.y >= 0 && k.y < machine::vga::kHeight,
                    "a move to " + std::to_string(k.x) + "," + std::to_string(k.y));

@@ -137,13 +137,13 @@ class View {
 
   // The raw screen state behind the picture; mode 13h shows gfx_pixels_ itself.
   bool has_graphics_ = false;
-  std::array<std::uint8_t, 64000> gfx_pixels_{};
+  machine::ScreenCopy<machine::Screen::Pixels> gfx_pixels_{};
   std::vector<std::uint8_t> with_pointer_;  // the frame's rows under the pointer, and the pointer
   std::array<const std::uint8_t*, machine::vga::kHeight> rows_{};  // the rows of the picture taken, in with_pointer_ or the screen's
   machine::Screen::Pointer text_pointer_;   // the pointer drawn into the text picture
-  std::array<std::uint8_t, 768> gfx_dac_{};
-  std::array<std::uint8_t, 4000> text_{};
-  std::array<std::uint8_t, 1024> font_{};
+  machine::ScreenCopy<machine::Screen::Dac> gfx_dac_{};
+  machine::ScreenCopy<machine::Screen::Text> text_{};
+  machine::ScreenCopy<machine::Screen::Font> font_{};
   int cursor_x_ = -1, cursor_y_ = -1;
   bool has_text_ = false;
 

@@ -4,6 +4,7 @@
 // resampled flags and a turning palette, the BIOS font's message box, and
 // the team editor run as a child program and come back from.
 #include "common/archive_layout.h"
+#include "machine/vga.h"
 #include "program/common.h"
 
 namespace prog {
@@ -115,9 +116,9 @@ static void DRAWMENU() {
   BACKGROUND();
   SETFONT(FONT3);
   OFFSETPAL = 0;
-  CHARFP title = LIT("WERKZEUGKASTEN");
+  CHARFP title = LIT("Werkzeugkasten");
   TEXTXY((sint)((320 - GETTEXTEXTENT(title)) / 2), 14, title);
-  CENTRED(34, LIT("Taste - Buchstabe - Klick"));
+  CENTRED(34, LIT("Wahl: Buchstabe oder Klick"));
   SETFONT(FONT1);
   for (sint k = 0; k < NRBUTTONS; k++)
     TEXTBUTTON1(BUTTONX1, BUTTONY1(k), BUTTONX2, BUTTONY1(k) + BUTTONH, BUTTONTINT, 0, PRESSED == k, TOURCAPTIONS[k]);
@@ -199,7 +200,7 @@ static sint FILEPAGE(sint first) {
   STRCPY(FP(TOURPATH), LIT("Verzeichnis "));
   GETPATH(FPADD(FP(TOURPATH), 12));
   TEXTXY(20, 6, FP(TOURPATH));
-  TEXTXY(20, 18, LIT("Frei"));
+  TEXTXY(20, 18, LIT("Frei:"));
   TEXTRIGHT(150, 18, NUMBER(DISKFREE('C')));
   TEXTXY(154, 18, LIT("Bytes"));
   sint shown = 0;
@@ -208,21 +209,21 @@ static sint FILEPAGE(sint first) {
     const FILEREC* f = (const FILEREC*)HOSTPTR(FP(&DG.tour.TOURFIND));
     const sint y = (sint)(36 + FILELINEH * shown);
     TEXTXY(20, y, FP(DG.tour.TOURFIND.name));
-    if (f->attr & 0x10) TEXTRIGHT(150, y, LIT("<DIR>"));
+    if (f->attr & machine::dos::kDirectory) TEXTRIGHT(150, y, LIT("<DIR>"));
     else TEXTRIGHT(150, y, NUMBER(f->size));
     TEXTXY(170, y, DATETEXT(f->date, f->time));
     shown++;
     more = FINDNEXT(FP(&DG.tour.TOURFIND)) != 0;
   }
   if (shown == 0) TEXTXY(20, 36, LIT("(keine Dateien)"));
-  CENTRED(182, more ? LIT("Taste - weiter    Esc - zur\x81" "ck") : LIT("Taste - von vorn    Esc - zur\x81" "ck"));
+  CENTRED(182, more ? LIT("Taste: weiter    Esc: zur\x81" "ck") : LIT("Taste: von vorn    Esc: zur\x81" "ck"));
   FAST_TRANSFER();
   return more;
 }
 
 static void FILES() {
   for (;;) {
-    sint more = FINDFIRST(LIT("*.*"), 0x10, FP(&DG.tour.TOURFIND)) != 0;
+    sint more = FINDFIRST(LIT("*.*"), machine::dos::kDirectory, FP(&DG.tour.TOURFIND)) != 0;
     do {
       more = FILEPAGE(more);
       const sint key = WAITANY();
@@ -267,12 +268,12 @@ static void GRAPHICS() {
   FORGETCLICKS();
   for (sint phase = 0;; phase++) {
     BACKGROUND();
-    CENTRED(4, LIT("Trapeze - Farbtabellen - Paletten"));
+    CENTRED(4, LIT("Trapeze, Farbtabellen, Paletten"));
     flag.px = TEAMS[phase / 140 % 16].flag;
     RESAMPLEDFLAG(&flag, 20, 130, phase, 0);
     RESAMPLEDFLAG(&flag, 130, 130, phase, 1);
     RESAMPLEDFLAG(&flag, 190, 130, phase, 2);
-    CENTRED(182, LIT("Esc - zur\x81" "ck"));
+    CENTRED(182, LIT("Esc: zur\x81" "ck"));
     // Two palette entries trade places on every frame: the pattern turns.
     SWAPPAL(FLAGSPAL, PATTERN1, PATTERN2);
     PALETTE = FLAGSPAL;
@@ -309,23 +310,23 @@ static void MESSAGE() {
 // in the folder is ever written, and it is gone again before the menu.
 static void EDITTEAMS() {
   MOUSEOFF();
-  MEMCPY(FPADD(TRANSFER, 64000), FLAGSPAL, 768);
+  MEMCPY(FPADD(TRANSFER, machine::vga::kPixels), FLAGSPAL, machine::vga::kDacBytes);
   CHARFP swap = FP(TOURSWAP);
   TOURSWAP[0] = 0;
-  const sint saved = SWAPTEMP(TRANSFER, FPADD(TRANSFER, 64768), swap) != 0;
+  const sint saved = SWAPTEMP(TRANSFER, FPADD(TRANSFER, machine::vga::kPixels + machine::vga::kDacBytes), swap) != 0;
   const sint ran = EXEC(LIT("TEAMEDIT.EXE"), LIT(""), LIT("."), LIT(".")) && DG.rtl.EXECERROR == 0;
   INITVGA();
   if (saved) {
     SWAPUP(TRANSFER, swap);
     DELETEFILE(swap);
-    MEMCPY(FLAGSPAL, FPADD(TRANSFER, 64000), 768);
+    MEMCPY(FLAGSPAL, FPADD(TRANSFER, machine::vga::kPixels), machine::vga::kDacBytes);
   }
   PALETTE = FLAGSPAL;
   BUFECRAN = TRANSFER;
   FAST_TRANSFER();
   MOUSEON();
   if (!ran) {
-    MESSAGEBOX(archive::kKickOffPicture, LIT("Der Editor lie\xE1 sich\rnicht starten."), 1);
+    MESSAGEBOX(archive::kKickOffPicture, LIT("Der Editor lie\xE1 sich\rnicht starten!"), 1);
     PALETTE = FLAGSPAL;
   }
 }
@@ -343,7 +344,7 @@ void TOURMAIN(sint lcmd, CHARFP cmdline) {
   HAVEMOUSE = MOUSEEXIST();
   MOUSEON();
   MESSAGEBOX(archive::kFloodlightPicture,
-             LIT("Willkommen zum Rundgang\rdurch den Werkzeugkasten\r\rTaste oder Klick - weiter"), 0);
+             LIT("Willkommen zum Rundgang\rdurch den Werkzeugkasten!\r\rTaste oder Klick: weiter"), 0);
   WAITANY();
   PALETTE = FLAGSPAL;
   LOADCHUNK(archive::kPaletteEntry, FLAGSPAL);

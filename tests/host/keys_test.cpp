@@ -96,11 +96,32 @@ TEST(KeyNotation, MouseItemsTakeTheirPlaceAmongTheKeys) {
   EXPECT_EQ((*items)[12].character, 'b');
 }
 
+// A wait is N retraces of a 70.086 Hz display (14,268,440 ns each) or N ms.
+TEST(KeyNotation, WaitsInRetracesOrMilliseconds) {
+  const struct {
+    const char* notation;
+    std::uint64_t ns;
+  } cases[] = {{"{Wait:1}", 14'268'440},        {"{wait:4}", 4 * 14'268'440ull}, {"{Wait:1ms}", 1'000'000},
+               {"{Wait:250MS}", 250'000'000},   {"{Wait:1000000}", 14'268'440'000'000ull},
+               {"{Wait:1000000ms}", 1'000'000'000'000ull}};
+  for (const auto& c : cases) {
+    std::string error;
+    const auto items = host::parse_keys(std::string("a") + c.notation + "b", error);
+    ASSERT_TRUE(items) << c.notation << ": " << error;
+    ASSERT_EQ(items->size(), 3u) << c.notation;
+    EXPECT_EQ((*items)[1].kind, KeyItem::Kind::kWait) << c.notation;
+    EXPECT_EQ((*items)[1].wait_ns, c.ns) << c.notation;
+    EXPECT_EQ((*items)[2].character, 'b') << c.notation;
+  }
+}
+
 TEST(KeyNotation, BadNamesAndCharactersAreRefused) {
   const char* bad[] = {
       "{Move:320,0}", "{Move:0,200}", "{Move:-1,5}", "{Click:5,-1}", "{Click:400,300}",  // off the picture
       "{Move:1}", "{Move:a,b}", "{Move:1,2,3}", "{Move:}", "{Click:}", "{Move:12345,1}", "{Move: 1,2}",
       "{LeftDn}", "{Left Down}",
+      "{Wait:}", "{Wait:0}", "{Wait:0ms}", "{Wait:ms}", "{Wait:-1}", "{Wait:1000001}", "{Wait:5s}", "{Wait:1.5}",
+      "{Wait: 5}", "{Wait:99999999999999999999}",
       "{Foo}", "{F13}", "{F0}", "{}", "{Enter", "abc{", "{Shot:}", "{ Enter}",
       "\xE2\x82\xAC",        // € is not in code page 437
       "\x01", "\x1B", "\x7F",  // control characters
@@ -145,6 +166,23 @@ TEST(CodePage437, KnownCharacters) {
                {0xB0, U'\u2591'}, {0xDB, U'\u2588'}, {0xE0, U'\u03B1'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'}};
   for (const auto& c : cases) EXPECT_EQ(cp437::to_unicode(c.byte), c.unicode) << int(c.byte);
   EXPECT_EQ(cp437::to_utf8("D\x84nemark\r\n"), "D\xC3\xA4nemark\r\n");
+}
+
+// The encoder at the edges of each length, against the bytes UTF-8 prescribes.
+TEST(Utf8, EachLengthAtItsEdges) {
+  const struct {
+    char32_t u;
+    const char* bytes;
+  } cases[] = {{0x00, ""},           {0x7F, "\x7F"},             {0x80, "\xC2\x80"},         {0x7FF, "\xDF\xBF"},
+               {0x800, "\xE0\xA0\x80"}, {0xFFFF, "\xEF\xBF\xBF"}, {0x10000, "\xF0\x90\x80\x80"},
+               {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+  for (const auto& c : cases) {
+    std::string out;
+    cp437::encode_utf8(c.u, out);
+    EXPECT_EQ(out, c.u == 0 ? std::string(1, '\0') : std::string(c.bytes)) << std::hex << static_cast<std::uint32_t>(c.u);
+    std::size_t pos = 0;
+    EXPECT_EQ(cp437::decode_utf8(out, pos), c.u) << std::hex << static_cast<std::uint32_t>(c.u);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "host/screenshot.h"
+#include "support/dac_colour.h"
 #include "scripted/editor_support.h"
 
 namespace editor_test {
@@ -147,7 +147,7 @@ TEST(EditorScreen, FirstFrame) {
 
   // The editor's palette is the one shown.
   for (int i = 0; i < 768; i++)
-    ASSERT_EQ(s.palette[i], host::dac_to_8bit(art().palette[i])) << "palette byte " << i;
+    ASSERT_EQ(s.palette[i], dac_as_8bit(art().palette[i])) << "palette byte " << i;
 
   // Background: the upper half from 136 down to 151, the lower half back to 136.
   for (int x : {2, 315}) {
@@ -246,6 +246,25 @@ TEST(EditorScreen, TheSelectedBarBlinks) {
       expect_bars(o.shots.at(name), v, name + (hide ? " (bar hidden)" : " (bar shown)"));
     }
     EXPECT_GE(hidden, 6);
+  }
+}
+
+// A wait lets passes go by without keys: one pass a retrace, so {Wait:N}
+// shows the pass N on, and {Wait:Nms} the first pass at least N ms (a
+// retrace every 1 / 70.086 s, 14.27 ms) on.  The bar is hidden on passes
+// 0 to 5 of every 16 and shown on 6 to 15.
+TEST(EditorScreen, AWaitTakesTheBlinkingBarInThePhaseItWants) {
+  const Outcome o = edit({"{Enter}{Shot:p2.png}{Wait:4}{Shot:p6.png}{Wait:140ms}{Shot:p16.png}", {"xy"}});
+  const std::array<int, 6> shown = {4, 4, 2, 2, 3, 3};
+  std::array<int, 6> hidden = shown;
+  hidden[0] = 0;
+  const struct {
+    const char* shot;
+    const std::array<int, 6>& bars;
+  } cases[] = {{"p2.png", hidden}, {"p6.png", shown}, {"p16.png", hidden}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(o.shots.count(c.shot), 1u) << c.shot;
+    expect_bars(o.shots.at(c.shot), c.bars, c.shot);
   }
 }
 

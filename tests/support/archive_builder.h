@@ -66,9 +66,10 @@ inline Bytes sample_palette8() {
 // A PCX entry of the given raw coded data: header, `coded`, palette.  The
 // caller supplies the marker if it wants one.
 inline Bytes pcx_coded(const Bytes& coded, const Bytes& palette = sample_palette8(), int width = 2, int height = 1) {
-  Bytes e = pcx_header(width, height);
-  e.insert(e.end(), coded.begin(), coded.end());
-  e.insert(e.end(), palette.begin(), palette.end());
+  const Bytes header = pcx_header(width, height);
+  Bytes e;
+  e.reserve(header.size() + coded.size() + palette.size());
+  for (const Bytes* part : {&header, &coded, &palette}) e.insert(e.end(), part->begin(), part->end());
   return e;
 }
 

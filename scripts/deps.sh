@@ -4,6 +4,8 @@ run_packages="cmake ninja-build g++ pkg-config libpng-dev libsdl2-dev"
 build_packages="$run_packages libsdl2-image-dev libgtest-dev libgmock-dev libbenchmark-dev"
 window_test_packages="xvfb xauth xdotool x11-apps libx11-dev"
 web_packages="emscripten"
+# tests/install/run.sh: the man pages, the package and its checks.
+install_test_packages="scdoc man-db lintian desktop-file-utils dpkg-dev file"
 # nodejs brings npm with it where it comes from NodeSource, and Debian's npm
 # package would replace that nodejs: need_npm asks for npm only when it is missing.
 web_test_packages="chromium nodejs"

@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "host/keys.h"
 #include "host/one_line.h"
+#include "host/start_folder.h"
 #include "machine/machine.h"
 #ifdef TEAMEDIT_HAVE_SDL
 #include "host/sdl/backend_sdl.h"
@@ -119,13 +120,14 @@ static std::optional<Options> parse_arguments(int argc, const char* const* argv,
     const bool has_value = eq != std::string::npos;
     const std::string value = has_value ? arg.substr(eq + 1) : std::string();
     const bool takes_value = name == "--video" || name == "--keys" || name == "--keys-file" ||
-                             name == "--screenshot" || name == "--memory" || name == "--mouse";
-    if (name == "--help" || name == "--version") {
+                             name == "--screenshot" || name == "--memory" || name == "--mouse" ||
+                             name == "--folder";
+    if (name == "--help" || name == "--version" || name == "--desktop") {
       if (has_value) {
         error = name + " takes no value";
         return std::nullopt;
       }
-      (name == "--help" ? o.help : o.version) = true;
+      (name == "--help" ? o.help : name == "--version" ? o.version : o.desktop) = true;
       continue;
     }
     if (!takes_value) {
@@ -160,6 +162,12 @@ static std::optional<Options> parse_arguments(int argc, const char* const* argv,
         return std::nullopt;
       }
       o.screenshot = value;
+    } else if (name == "--folder") {
+      if (value.empty()) {
+        error = "--folder needs a folder: --folder=DIR";
+        return std::nullopt;
+      }
+      o.folder = value;
     } else if (name == "--mouse") {
       if (value != "none" && value != "driver") {
         error = "--mouse must be none or driver, not \"" + value + "\"";
@@ -170,6 +178,10 @@ static std::optional<Options> parse_arguments(int argc, const char* const* argv,
       error = "--memory must be a number of KB from 1 to 640, not \"" + value + "\"";
       return std::nullopt;
     }
+  }
+  if (o.folder && o.desktop) {
+    error = "--folder and --desktop each name the folder to work on: give one of them";
+    return std::nullopt;
   }
   // The args are in code page 437 already: one byte a character, as the PSP holds them.
   const std::size_t tail = command_tail(o.args).size();
@@ -188,8 +200,8 @@ std::optional<Options> parse_command_line(int argc, const char* const* argv, std
   return o;
 }
 
-std::string usage(std::string_view command) {
-  return "usage: " + std::string(command) + " [host options] [--] [args...]\n"
+std::string usage(std::string_view command, std::string_view shown) {
+  return "usage: " + std::string(shown.empty() ? command : shown) + " [host options] [--] [args...]\n"
          "\n" + about(command) +
          "\n"
          "host options:\n"
@@ -205,6 +217,11 @@ std::string usage(std::string_view command) {
          "  --memory=KB            top of conventional memory, 1 to 640 (default 640)\n"
          "  --mouse=none|driver    without a mouse driver (interrupt 33h function 0\n"
          "                         reports none), or with one (the default)\n"
+         "  --folder=DIR           work on the folder DIR (drive C:) instead of the\n"
+         "                         current one\n"
+         "  --desktop              work on the user's own folder, $XDG_DATA_HOME/teamedit\n"
+         "                         (~/.local/share/teamedit), made with the built-in\n"
+         "                         teams on first use (the desktop entry's way)\n"
          "  --help                 this text\n"
          "  --version              the version of this build\n"
          "\n"
@@ -218,8 +235,11 @@ std::string usage(std::string_view command) {
          "  a left press and a release.  Keys and mouse items are taken one at a time, in\n"
          "  order, whenever the program asks the keyboard or the mouse and nothing waits.\n"
          "\n"
+         "files: action.mnu in the folder, else the installed one (../share/teamedit/\n"
+         "  beside the program's bin/) as a read-only file; Team.cfg in the folder.\n"
+         "\n"
          "exit status: 0 normal end, 1 after a fatal error, 2 bad host command line or\n"
-         "  no display.\n";
+         "  no display (and, without --video, no keys either).\n";
 }
 
 std::string command_tail(const std::vector<std::string>& args) {
@@ -229,7 +249,11 @@ std::string command_tail(const std::vector<std::string>& args) {
 }
 
 int main_entry(int argc, const char* const* argv, const machine::Program& program) {
-  set_command_name(command_of(program.name));
+  // The messages name the command as it was invoked (the tour is installed
+  // as teamedit-tour); the usage text is the program's.
+  const std::string program_command = command_of(program.name);
+  const std::string invoked = argc > 0 && argv[0] ? std::filesystem::path(argv[0]).filename().string() : "";
+  set_command_name(invoked.empty() ? program_command : one_line(invoked));
   std::string error;
   const std::optional<Options> options = parse_command_line(argc, argv, error);
   if (!options) {
@@ -238,7 +262,7 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
     return 2;
   }
   if (options->help) {
-    std::fputs(usage(command_name()).c_str(), stdout);
+    std::fputs(usage(program_command, command_name()).c_str(), stdout);
     return 0;
   }
   if (options->version) {
@@ -249,6 +273,39 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
   if (options->keys) keys = *parse_keys(*options->keys, error);  // checked while parsing
 
   const std::string video = options->video.empty() ? default_video() : options->video;
+  if (options->video.empty() && video == "headless" && !options->keys) {
+    // Headless with no keys, the program would start and end unseen.
+    std::fprintf(stderr, "%s: no display was found (%s); to run without a window give --video=headless and the "
+                         "keys to type (--keys=TEXT or --keys-file=FILE)\n",
+                 command_name().c_str(),
+                 display_available() ? "this build has no window support" : "neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return 2;
+  }
+
+  RunConfig config;
+  if (options->desktop) {
+    const std::optional<std::filesystem::path> folder = user_folder(error);
+    if (!folder || !prepare_user_folder(*folder, error)) {
+      std::fprintf(stderr, "%s: %s\n", command_name().c_str(), one_line(error).c_str());
+      return 1;
+    }
+    config.root = *folder;
+  } else if (options->folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*options->folder, ec)) {
+      std::fprintf(stderr, "%s: --folder=%s: %s\n", command_name().c_str(), one_line(*options->folder).c_str(),
+                   std::filesystem::exists(*options->folder, ec) ? "not a folder" : "no such folder");
+      return 2;
+    }
+    config.root = *options->folder;
+  }
+  if (const std::optional<machine::OverlayFile> archive = installed_archive()) config.overlays.push_back(*archive);
+  // The editor reads Team.cfg unless its tail keeps the built-in teams; the tour's child reads it.
+  if (program_command != "teamedit" || command_tail(options->args).size() < 3) {
+    if (const std::optional<std::string> note = team_cfg_size_note(config.root))
+      std::fprintf(stderr, "%s: %s\n", command_name().c_str(), one_line(*note).c_str());
+  }
+
   if (video == "sdl") {
 #ifdef TEAMEDIT_HAVE_SDL
     std::unique_ptr<machine::Backend> window = open_sdl_backend(error);
@@ -268,7 +325,6 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
     machine::set_backend(make_headless_backend(std::move(keys), options->screenshot));
   }
 
-  RunConfig config;
   config.memory_kb = options->memory_kb;
   config.mouse = options->mouse;
   config.tail = command_tail(options->args);

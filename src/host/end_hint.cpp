@@ -1,10 +1,10 @@
 // The hint after a fatal error about a file of the start folder.  The
 // program says only which file it could not open; whether the file is
 // missing, is something other than a file, or could not be read, the host
-// finds out by looking at the folder the way DOS does: the name as written,
-// else the first (in name order) that differs from it in the case of a
-// letter only.
+// finds out by looking at the folder the way DOS does (entry_for).
 #include "host/end_hint.h"
+
+#include "host/start_folder.h"
 
 #include <algorithm>
 #include <string_view>
@@ -40,25 +40,11 @@ namespace {
 
 enum class Found { kMissing, kNotAFile, kUnreadable };
 
-bool same_letters(std::string_view a, std::string_view b) {
-  auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
-}
-
 // What stands in `root` under the name DOS would take for `name`.  A file
 // that is there and is a file is one the program could not read.
 Found look(const fs::path& root, const std::string& name) {
   std::error_code ec;
-  std::optional<std::string> taken;
-  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (entry == name) {
-      taken = entry;
-      break;
-    }
-    if (same_letters(entry, name) && (!taken || entry < *taken)) taken = entry;
-  }
+  const std::optional<std::string> taken = entry_for(root, name);
   if (!taken) return Found::kMissing;
   const fs::file_status st = fs::status(root / *taken, ec);
   if (st.type() == fs::file_type::not_found) return Found::kMissing;  // a link to nothing

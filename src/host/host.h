@@ -3,7 +3,8 @@
 //
 //   teamedit [host options] [--] [args...]
 //   args form the DOS command tail: a blank, then the args joined by blanks.
-//   exit status: 0 normal end, 1 fatal error, 2 bad host command line.
+//   exit status: 0 normal end, 1 fatal error, 2 bad host command line (or
+//   nothing to run on: no display and no keys).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,8 @@ struct Options {
   std::optional<std::string> screenshot;  // --screenshot=FILE.png, written at the end
   unsigned memory_kb = 640;           // --memory=KB: top of conventional memory
   bool mouse = true;                  // --mouse=none: no mouse driver
+  std::optional<std::string> folder;  // --folder=DIR: drive C: is DIR, not the current folder
+  bool desktop = false;               // --desktop: drive C: is the user's own folder
   std::vector<std::string> args;      // the DOS command tail's words
   bool help = false;                  // --help: print the usage text, run nothing
   bool version = false;               // --version: print the version, run nothing
@@ -31,9 +34,10 @@ struct Options {
 
 // Parses argv; on a usage error returns nullopt and sets `error` to one line.
 std::optional<Options> parse_command_line(int argc, const char* const* argv, std::string& error);
-// The usage text of a command (the program's file name without ".EXE", in lower case).
-std::string usage(std::string_view command = "teamedit");
-// The command main_entry runs ("teamedit", "tour"), for messages.
+// The usage text of a command (the program's file name without ".EXE", in
+// lower case), headed by `shown` (the name it was invoked by) when given.
+std::string usage(std::string_view command = "teamedit", std::string_view shown = {});
+// The command main_entry runs, as invoked ("teamedit", "tour", "teamedit-tour"), for messages.
 const std::string& command_name();
 void set_command_name(std::string name);
 // " a b" for args {a, b}; empty for none.
@@ -45,6 +49,7 @@ struct RunConfig {
   bool mouse = true;                // a mouse driver behind interrupt 33h
   std::string tail;                 // the command tail in code page 437, at most 126 characters
   std::ostream* echo = &std::cout;  // the console's echo (see machine::Config)
+  std::vector<machine::OverlayFile> overlays = {};  // read-only files the host adds to its root
 };
 
 // Cold-starts the machine, loads the program behind a PSP holding the tail,

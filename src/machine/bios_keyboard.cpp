@@ -6,10 +6,12 @@
 // on top of those two.  When the program finds the buffer empty the backend
 // is asked for input; while a read waits, each answer without a key is a
 // safe point (the mouse's events reach the program there).  A backend that
-// can never deliver a key again (typed keys used up, window closed) is
-// reported once, as NoMoreInput thrown to whoever started the program;
-// every later wait is answered with Esc.
+// can never deliver a key again (typed keys used up, window closed), or a
+// stop the host asked for, is reported once to each program of the chain,
+// as NoMoreInput thrown to whoever started it; every later wait is answered
+// with Esc.
 #include <array>
+#include <csignal>
 
 #include "machine/bios.h"
 #include "machine/cpu_internal.h"
@@ -44,7 +46,16 @@ struct Buffer {
 
 Buffer g_buffer;
 bool g_closed = false;
+bool g_owed = false;  // the running program has not yet been told that no key can come
+volatile std::sig_atomic_t g_stop = 0;
 std::uint64_t g_waits = 0;
+
+// Throws NoMoreInput when the running program is still owed it.
+void tell_closed() {
+  if (!g_owed) return;
+  g_owed = false;
+  throw NoMoreInput{};
+}
 
 }  // namespace
 
@@ -53,24 +64,49 @@ namespace detail {
 void reset_keyboard() {
   g_buffer = Buffer{};
   g_closed = false;
+  g_owed = false;
+  g_stop = 0;
   g_waits = 0;
 }
 
 void close_input() {
-  if (g_closed) return;
-  g_closed = true;
-  throw NoMoreInput{};
+  if (!g_closed) {
+    g_closed = true;
+    g_owed = true;
+  }
+  tell_closed();
+}
+
+void owe_closed_input() {
+  if (g_closed) g_owed = true;
 }
 
 }  // namespace detail
 
 using detail::close_input;
 
+namespace {
+
+// A stop the host asked for: the keys not yet taken are dropped, and no
+// other can come.
+void take_stop() {
+  if (g_stop && !g_closed) {
+    g_buffer = Buffer{};
+    close_input();
+  }
+}
+
+}  // namespace
+
 std::uint16_t read_key() {
   cpu::detail::safe_point();
+  take_stop();
   if (g_buffer.empty()) ++g_waits;
   while (g_buffer.empty()) {
-    if (g_closed) return kEscEntry;
+    if (g_closed) {
+      tell_closed();
+      return kEscEntry;
+    }
     if (backend().need_key(true, current_screen()) == Input::kClosed) close_input();
     // The wait gave the mouse something instead: its events reach the
     // program here, while it waits, as interrupts would.
@@ -83,8 +119,12 @@ std::uint16_t read_key() {
 
 bool key_waiting(std::uint16_t* key) {
   cpu::detail::safe_point();
+  take_stop();
   if (g_buffer.empty()) {
-    if (g_closed) return false;
+    if (g_closed) {
+      tell_closed();
+      return false;
+    }
     if (backend().need_key(false, current_screen()) == Input::kClosed) close_input();
     if (g_buffer.empty()) return false;
   }
@@ -95,6 +135,8 @@ bool key_waiting(std::uint16_t* key) {
 bool push_key(std::uint8_t scan, std::uint8_t character) {
   return g_buffer.push(static_cast<std::uint16_t>(scan << 8 | character));
 }
+
+void stop_input() { g_stop = 1; }
 
 int keys_buffered() { return g_buffer.count; }
 bool input_closed() { return g_closed; }

@@ -72,7 +72,11 @@ Status commit(std::uint16_t handle);                                          //
 // (a zero-terminated path that is empty or ends in a backslash), and appends
 // the name it made (eight characters and a zero) to `path`, whose buffer has
 // room for 13 bytes more.  The file is created exclusively: no existing
-// entry, link or file is ever opened or followed.
+// entry, link or file is ever opened or followed.  Its name is "~T" and six
+// hex digits; it is its owner's alone (0600, whatever the umask) until 56h
+// gives it its target's mode, or the mode of a created file when the target
+// is new.  The cold start removes such files that a run cut off left in the
+// start folder.
 Status create_temporary(farptr path, std::uint16_t attributes, std::uint16_t& handle);
 
 // File attributes.

@@ -86,6 +86,7 @@ void reset(const Config& config) {
   detail::reset_memory(config);
   detail::reset_files(config);
   detail::reset_paths(config);
+  detail::reset_temporaries();
   detail::reset_dirs();
   detail::reset_console(config);
 }

@@ -19,6 +19,8 @@
 // copy of a record goes on from where the record stood.  The listing is the
 // directory's 8.3 names in name order ("." and ".." first in a subdirectory),
 // read anew at each step, so a place in it stays meaningful between calls.
+// The root lists the host's read-only files (Config::overlays) that the
+// folder does not hold itself among its own entries, in name order.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -72,6 +74,7 @@ struct Listed {
   std::string dos;   // as DOS shows it
   std::string host;  // the host entry ("." and ".." for themselves)
   Fcb fcb{};
+  int overlay = -1;  // the host's read-only file this is, if it is one
 };
 
 struct Found {
@@ -132,13 +135,27 @@ std::vector<Listed> listing(const std::vector<std::string>& dirs) {
     if (!dos || !detail::valid_short_name(*dos) || detail::device_name(*dos)) continue;
     by_name[*dos].push_back(n);
   }
+  std::map<std::string, int> overlays;
+  if (dirs.empty()) {
+    for (int i = 0; i < detail::overlay_count(); ++i) {
+      const std::string& name = detail::overlay_name(i);
+      if (detail::overlay_for(names, name) == i && !by_name.contains(name)) overlays[name] = i;
+    }
+  }
   std::vector<Listed> out;
   if (!dirs.empty()) {
-    out.push_back({".", ".", fcb_of(".")});
-    out.push_back({"..", "..", fcb_of("..")});
+    out.push_back({".", ".", fcb_of("."), -1});
+    out.push_back({"..", "..", fcb_of(".."), -1});
   }
   // Of host names DOS cannot tell apart, the one a name lookup would take.
-  for (const auto& [dos, hosts] : by_name) out.push_back({dos, *detail::pick_entry(hosts, detail::host_name(dos)), fcb_of(dos)});
+  for (const auto& [dos, hosts] : by_name) {
+    while (!overlays.empty() && overlays.begin()->first < dos) {
+      out.push_back({overlays.begin()->first, "", fcb_of(overlays.begin()->first), overlays.begin()->second});
+      overlays.erase(overlays.begin());
+    }
+    out.push_back({dos, *detail::pick_entry(hosts, detail::host_name(dos)), fcb_of(dos), -1});
+  }
+  for (const auto& [dos, index] : overlays) out.push_back({dos, "", fcb_of(dos), index});
   return out;
 }
 
@@ -161,6 +178,15 @@ void pack_time(std::time_t t, Found& f) {
 // What the find record reports of an entry; false for one that is no file
 // or directory, or lies beyond the start folder.
 bool examine(const std::vector<std::string>& dirs, const Listed& e, Found& f) {
+  if (e.overlay >= 0) {
+    const Fd fd(detail::open_overlay(e.overlay, O_PATH));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    f.attributes = kReadOnly;
+    f.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), 0xFFFFFFFFu));
+    pack_time(st.st_mtime, f);
+    return true;
+  }
   std::string relative;
   if (e.host == ".") {
     relative = detail::join(dirs);
@@ -281,7 +307,7 @@ Status make_directory(farptr path) {
     if (s.error == kFileNotFound) return {kPathNotFound};  // no directory can take the name
     return s;
   }
-  if (p.device || p.exists || !detail::valid_short_name(p.written)) return {kAccessDenied};
+  if (p.device || p.exists || p.overlaid() || !detail::valid_short_name(p.written)) return {kAccessDenied};
   std::vector<std::string> made = p.dirs;
   made.push_back(p.name);
   if (detail::dos_directory(made).size() > detail::kMaxDirectory) return {kPathNotFound};

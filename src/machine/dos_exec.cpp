@@ -14,6 +14,7 @@
 #include <string>
 
 #include "machine/bios.h"
+#include "machine/bios_detail.h"
 #include "machine/cpu_internal.h"
 #include "machine/dos.h"
 #include "machine/dos_internal.h"
@@ -53,22 +54,24 @@ const Program* find_program(farptr path) {
   return nullptr;
 }
 
-// Runs a loaded program to its end: its exit code.  When no key can come
-// any more, it leaves by its own way out, as the host's loader has it.
+}  // namespace
+
 std::uint8_t run_to_end(const Program& program) {
+  std::uint8_t code = 0;  // stays so only if a program returned without 4Ch
   try {
     try {
       program.start();
     } catch (const bios::NoMoreInput&) {
+      // Nobody can answer the program any more: it leaves as the user would
+      // have it leave.
       program.shutdown();
     }
   } catch (const Terminated& t) {
-    return t.code;
+    code = t.code;
   }
-  return 0;  // not reached: a program ends through 4Ch
+  bios::detail::owe_closed_input();
+  return code;
 }
-
-}  // namespace
 
 void install_programs(std::vector<const Program*> programs) { g_programs = std::move(programs); }
 

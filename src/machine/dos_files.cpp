@@ -11,6 +11,8 @@
 // The read-only attribute is the host file's write permission, the hidden
 // attribute a leading dot of the host name.  Read-only is enforced here, not
 // left to the host: a test run as root would otherwise write through it.
+// A file the host lays into the root (Config::overlays) is read-only
+// whatever its host permissions: it is only ever opened for reading.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,7 +56,7 @@ std::vector<Injection> g_injections;
 
 // An existing entry as it stands, without opening the file itself.
 Status look(const HostPath& p, Fd& fd, struct stat& st) {
-  fd = Fd(detail::open_beneath(p.full(), O_PATH));
+  fd = Fd(p.overlaid() ? detail::open_overlay(p.overlay, O_PATH) : detail::open_beneath(p.full(), O_PATH));
   if (!fd) return {from_errno(errno)};
   if (::fstat(fd.get(), &st) != 0) return {from_errno(errno)};
   return {};
@@ -104,7 +106,8 @@ bool standard_device(std::uint16_t handle) { return handle < kFirstFileHandle; }
 Status open_regular(const HostPath& p, int flags, std::uint8_t access, std::uint16_t& handle) {
   const int h = free_handle();
   if (h < 0) return {kTooManyOpenFiles};
-  Fd fd(detail::open_beneath(p.full(), flags | O_NONBLOCK | O_NOCTTY, 0666));
+  Fd fd(p.overlaid() ? detail::open_overlay(p.overlay, O_RDONLY | O_NONBLOCK)
+                     : detail::open_beneath(p.full(), flags | O_NONBLOCK | O_NOCTTY, 0666));
   if (!fd) return {from_errno(errno)};
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !regular(st)) return {kAccessDenied};
@@ -137,6 +140,7 @@ Status create(farptr name, std::uint16_t attributes, std::uint16_t& handle) {
   if (attributes & (kVolumeLabel | kDirectory)) return {kAccessDenied};
   HostPath r;
   if (Status s = resolve_plain(name, r); !s) return s;
+  if (r.overlaid()) return {kAccessDenied};
   if (r.exists) {
     // DOS creates over neither a hidden nor a read-only file.
     struct stat st {};
@@ -171,18 +175,20 @@ Status create_temporary(farptr path, std::uint16_t attributes, std::uint16_t& ha
   // A name nobody has yet, made by this call alone: an entry of that name
   // that appears meanwhile (a file, a link, a directory) is never opened.
   for (unsigned attempt = 0; attempt < 0x10000; ++attempt) {
-    char name[9];
-    std::snprintf(name, sizeof name, "%08X", g_next_temporary++ & 0xFFFFFFFFu);
+    const std::string name = detail::temporary_name(g_next_temporary++);
     const std::string relative = dirs.empty() ? name : detail::join(dirs) + "/" + name;
-    Fd fd(detail::open_beneath(relative, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0666));
+    Fd fd(detail::open_beneath(relative, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, detail::kTemporaryMode));
     if (!fd) {
       if (errno == EEXIST) continue;
       return {from_errno(errno, kPathNotFound)};
     }
-    if (attributes & kReadOnly) ::fchmod(fd.get(), 0444);
+    // Whatever the umask: the owner's alone, read-only as asked.
+    ::fchmod(fd.get(), (attributes & kReadOnly) ? (detail::kTemporaryMode & ~(S_IWUSR | S_IWGRP | S_IWOTH))
+                                                : detail::kTemporaryMode);
+    detail::keep_temporary(fd.get());
     g_handles[h] = OpenFile{std::move(fd), 2};
     handle = static_cast<std::uint16_t>(h);
-    memory::copy_in(memory::far_add(path, static_cast<std::int32_t>(text.size())), name, sizeof name);
+    memory::copy_in(memory::far_add(path, static_cast<std::int32_t>(text.size())), name.c_str(), name.size() + 1);
     return {};
   }
   return {kAccessDenied};
@@ -195,11 +201,11 @@ Status open(farptr name, std::uint8_t mode, std::uint16_t& handle) {
   if (access > 2) return {kInvalidAccessCode};
   HostPath r;
   if (Status s = resolve_plain(name, r); !s) return s;
-  if (!r.exists) return {kFileNotFound};
+  if (!r.exists && !r.overlaid()) return {kFileNotFound};
   struct stat st {};
   if (Status s = look(r, st); !s) return s;
   if (!regular(st)) return {kAccessDenied};
-  if (access != 0 && not_writable(st)) return {kAccessDenied};
+  if (access != 0 && (r.overlaid() || not_writable(st))) return {kAccessDenied};
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   return open_regular(r, kFlags[access], access, handle);
 }
@@ -280,6 +286,7 @@ Status remove(farptr name) {
   if (std::uint16_t e = 0; detail::injected(0x41, e)) return {e};
   HostPath r;
   if (Status s = resolve_plain(name, r); !s) return s;
+  if (r.overlaid()) return {kAccessDenied};
   if (!r.exists) return {kFileNotFound};
   struct stat st {};
   if (Status s = look(r, st); !s) return s;
@@ -287,6 +294,7 @@ Status remove(farptr name) {
   const Fd dir(detail::open_beneath(r.dir(), O_PATH | O_DIRECTORY));
   if (!dir) return {from_errno(errno, kPathNotFound)};
   if (::unlinkat(dir.get(), r.name.c_str(), 0) != 0) return {from_errno(errno)};
+  detail::forget_temporary(st);
   return {};
 }
 
@@ -315,9 +323,14 @@ Status get_attributes(farptr name, std::uint16_t& attributes) {
   if (std::uint16_t e = 0; detail::injected(0x43, e)) return {e};
   HostPath r;
   if (Status s = resolve_plain(name, r); !s) return s;
-  if (!r.exists) return {kFileNotFound};
+  if (!r.exists && !r.overlaid()) return {kFileNotFound};
   struct stat st {};
   if (Status s = look(r, st); !s) return s;
+  if (r.overlaid()) {
+    if (!regular(st)) return {kAccessDenied};
+    attributes = kReadOnly;
+    return {};
+  }
   const std::uint16_t hidden = r.hidden() ? kHidden : 0;
   if (S_ISDIR(st.st_mode)) attributes = kDirectory | hidden;
   else if (regular(st)) attributes = (not_writable(st) ? kReadOnly : 0) | hidden;
@@ -331,6 +344,7 @@ Status set_attributes(farptr name, std::uint16_t attributes) {
   if (attributes & (kVolumeLabel | kDirectory)) return {kAccessDenied};
   HostPath r;
   if (Status s = resolve_plain(name, r); !s) return s;
+  if (r.overlaid()) return {kAccessDenied};
   if (!r.exists) return {kFileNotFound};
   Fd fd;
   struct stat st {};
@@ -351,25 +365,34 @@ Status rename(farptr from, farptr to) {
   if (std::uint16_t e = 0; detail::injected(0x56, e)) return {e};
   HostPath src;
   if (Status s = resolve_plain(from, src); !s) return s;
+  if (src.overlaid()) return {kAccessDenied};
   if (!src.exists) return {kFileNotFound};
   struct stat src_st {};
   if (Status s = look(src, src_st); !s) return s;
   if (!regular(src_st) && !S_ISDIR(src_st.st_mode)) return {kAccessDenied};
   HostPath dst;
   if (Status s = resolve_plain(to, dst); !s) return s;
+  if (dst.overlaid()) return {kAccessDenied};
   if (dst.exists) {
     struct stat dst_st {};
     if (Status s = look(dst, dst_st); !s) return s;
     if (dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino) return {};
     if (!regular(dst_st) || not_writable(dst_st)) return {kAccessDenied};
     // The file that takes the target's place takes its permissions, and
-    // its owner and group where this process may give them.
+    // its owner and group where this process may give them, before it has
+    // the name.
     if (regular(src_st)) {
       const Fd file(detail::open_beneath(src.full(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
       if (!file || ::fchmod(file.get(), dst_st.st_mode & 07777) != 0) return {kAccessDenied};
       // Not every process may give a file away, and not every system has owners.
       if (::fchown(file.get(), dst_st.st_uid, dst_st.st_gid) != 0) errno = 0;
     }
+  } else if (detail::live_temporary(src_st)) {
+    // A temporary that becomes a new file gets the mode a created file gets.
+    mode_t mode = detail::creation_mode();
+    if (read_only(src_st)) mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
+    const Fd file(detail::open_beneath(src.full(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!file || ::fchmod(file.get(), mode) != 0) return {kAccessDenied};
   }
   const Fd src_dir(detail::open_beneath(src.dir(), O_PATH | O_DIRECTORY));
   const Fd dst_dir(detail::open_beneath(dst.dir(), O_RDONLY | O_DIRECTORY));
@@ -378,6 +401,7 @@ Status rename(farptr from, farptr to) {
   // folder is flushed, so that the new name is on the disk as the data are.
   if (::renameat(src_dir.get(), src.name.c_str(), dst_dir.get(), dst.name.c_str()) != 0)
     return {from_errno(errno, kPathNotFound)};
+  detail::forget_temporary(src_st);
   ::fsync(dst_dir.get());
   return {};
 }

@@ -1,6 +1,7 @@
 // What the parts of the DOS stand-in share among themselves (not for the program).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -66,6 +67,15 @@ class Fd {
 // it.  -1 with errno set when it cannot be done.
 int open_beneath(const std::string& relative, int flags, mode_t mode = 0);
 
+// The host's read-only file `index` of Config::overlays: its DOS name, and
+// the file itself opened with `flags` (-1 with errno when it cannot be).
+const std::string& overlay_name(int index);
+int open_overlay(int index, int flags);
+// The overlay the root's entry `host_name` would be, when the root holds no
+// entry of that name; -1 for none.
+int overlay_for(const std::vector<std::string>& entries, const std::string& host_name);
+int overlay_count();
+
 // For tests: resolve component by component with O_NOFOLLOW, as on a
 // kernel without openat2 (no symbolic link is followed then).
 void force_component_walk(bool on);
@@ -80,6 +90,8 @@ struct HostPath {
   std::string written;  // the last component as the program wrote it (code page 437)
   bool exists = false;
   bool device = false;  // the last component names a DOS device (CON, NUL, ...)
+  int overlay = -1;     // the host's read-only file of this name, when no entry is (see OverlayFile)
+  bool overlaid() const { return overlay >= 0; }
   std::string dir() const;
   std::string full() const;
   // A host name with a leading dot is a hidden file to DOS.
@@ -127,6 +139,26 @@ bool valid_short_name(std::string_view name);
 bool device_name(std::string_view component);
 
 Error from_errno(int e, Error not_found = kFileNotFound);
+
+// ---------------------------------------------------------------- temporaries (dos_temporaries.cpp)
+
+// The names 5Ah makes: "~T" and six hex digits (of n's low 24 bits).
+std::string temporary_name(std::uint32_t n);
+bool is_temporary_name(std::string_view name);
+// A temporary's mode until it takes a target's place (56h): its owner's alone.
+inline constexpr mode_t kTemporaryMode = 0600;
+// A temporary this run has made, open as fd: kept locked while it lives,
+// so that no other run takes it for a leftover.
+void keep_temporary(int fd);
+bool live_temporary(const struct stat& st);
+// It has been renamed or removed.
+void forget_temporary(const struct stat& st);
+// The mode a file created now gets: 0666 less the umask.
+mode_t creation_mode();
+// The cold start: this run's temporaries forgotten, and those that runs cut
+// off left in the start folder removed (only regular files of ours with no
+// other name that no run holds; never a link, never another name).
+void reset_temporaries();
 
 // ---------------------------------------------------------------- drives (dos_dirs.cpp)
 // The space DOS reports for a disk of total_bytes with free_bytes free:

@@ -46,6 +46,7 @@ detail::Fd g_root;
 bool g_openat2 = false;
 bool g_forced_walk = false;
 std::vector<std::string> g_cwd;
+std::vector<OverlayFile> g_overlays;
 
 char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool separator(char c) { return c == '\\' || c == '/'; }
@@ -200,6 +201,7 @@ Status lookup(const std::vector<std::string>& names, detail::HostPath& out) {
   } else {
     out.name = names.back();
     out.exists = false;
+    if (out.dirs.empty()) out.overlay = detail::overlay_for(entries, out.name);
   }
   return {};
 }
@@ -232,6 +234,24 @@ int open_beneath(const std::string& relative, int flags, mode_t mode) {
 }
 
 void force_component_walk(bool on) { g_forced_walk = on; }
+
+const std::string& overlay_name(int index) { return g_overlays.at(static_cast<std::size_t>(index)).name; }
+
+// Opened anew each time, so that each DOS handle has a position of its own.
+int open_overlay(int index, int flags) {
+  return ::open(g_overlays.at(static_cast<std::size_t>(index)).host.c_str(), flags | O_NOCTTY | O_CLOEXEC);
+}
+
+int overlay_for(const std::vector<std::string>& entries, const std::string& host_name) {
+  for (std::size_t i = 0; i < g_overlays.size(); ++i) {
+    if (!same_name(g_overlays[i].name, host_name)) continue;
+    if (pick_entry(entries, g_overlays[i].name)) return -1;  // the folder's own comes first
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int overlay_count() { return static_cast<int>(g_overlays.size()); }
 
 std::string HostPath::dir() const { return join(dirs); }
 std::string HostPath::full() const { return dirs.empty() ? name : join(dirs) + "/" + name; }
@@ -382,6 +402,7 @@ Error from_errno(int e, Error not_found) {
 
 void reset_paths(const Config& config) {
   g_cwd.clear();
+  g_overlays = config.overlays;
   g_root = Fd(config.root.empty() ? -1 : ::open(config.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   g_openat2 = false;
   if (g_root) {

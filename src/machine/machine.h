@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +19,22 @@
 
 namespace machine {
 
+// A file the host lays into the root of drive C: for the program to read:
+// it is there under `name` (an 8.3 name) while the start folder holds no
+// entry of that name, which comes first.  It is read-only to the program:
+// it is opened for reading only, and is neither written, created over,
+// deleted, renamed nor given other attributes.
+struct OverlayFile {
+  std::string name;
+  std::filesystem::path host;  // the host file, opened for each DOS open
+};
+
 struct Config {
   std::filesystem::path root;            // the start folder: every DOS path stays inside it
   std::uint16_t memory_top = 640 * 64;   // first segment beyond conventional memory
   std::ostream* echo = &std::cout;       // where console output is echoed, as UTF-8
   bool mouse = true;                     // a mouse driver behind interrupt 33h
+  std::vector<OverlayFile> overlays = {};  // read-only files the host adds to the root
 };
 
 // Cold start: memory cleared, DOS (an empty memory chain up to memory_top, no
@@ -68,6 +80,13 @@ inline constexpr std::size_t kMaxTail = 126;
 // (nothing is taken then).
 Status load(const Program& program, std::string_view tail, std::uint16_t& psp);
 
+// Runs a loaded program to its end and returns its exit code.  When no key
+// can ever come (bios::NoMoreInput), the program leaves by its own way out,
+// which waits for no key; a parent whose child ended so leaves by its own
+// way out in turn, at its next look at the keyboard.  The host's loader and
+// 4Bh both run programs through this.
+std::uint8_t run_to_end(const Program& program);
+
 // The programs EXEC finds by name; the host installs them once, before any cold start.
 void install_programs(std::vector<const Program*> programs);
 
@@ -86,10 +105,10 @@ void clear_injected_failures();
 
 namespace bios {
 
-// Thrown out of a keyboard read or test, once, when the backend reports that
-// no key can ever come (the typed keys are used up, the window is closed).
-// Whoever started the program catches it and runs the program's normal way
-// out; from then on every wait for a key is answered at once with Esc.
+// Thrown out of a keyboard read or test when the backend reports that no
+// key can ever come (the typed keys are used up, the window is closed) or
+// the host has asked for a stop: once to the running program, and once more
+// to its parent when a child ended so.  dos::run_to_end catches it.
 struct NoMoreInput {};
 
 // The cold start of the BIOS alone.
@@ -99,6 +118,9 @@ bool push_key(std::uint8_t scan, std::uint8_t character);
 int keys_buffered();
 // True once the backend has reported that no key can ever come.
 bool input_closed();
+// From the next look at the keyboard on, no key can come, as if the window
+// had been closed: the keys buffered are dropped.  Safe in a signal handler.
+void stop_input();
 // How often 16h/00h found the buffer empty and had to wait for a key.
 std::uint64_t key_waits();
 

@@ -131,6 +131,7 @@ struct TEAMEDIT_DATA {
   BITMAP BK;  // the name editor's saved background
   char SAVETEMP[80];  // SAVESKILLS: the new file written before it replaces the old
   char NAMEBUF[41];  // the selected name as drawn and edited: its 40 bytes and a zero
+  sint NAMENOMEMSAID;  // the name editor has said that it has no memory for its save area
 };
 struct EMEMORY_DATA {
   sint BIGFILE;
@@ -151,6 +152,7 @@ struct RTL_DATA {
   char EXECWORK[8];
   char EXECCUR[8];
   uchar EXECBLOCK[14];  // environment, command tail, two file control blocks
+  uint EXECERROR;       // DOS's error for the last EXEC's child: 0 when it ran
 };
 struct GRAPH_DATA {
   FARP BUFECRAN;
@@ -200,6 +202,7 @@ struct TOUR_DATA {  // belongs to TOUR
   char TOURPATH[80];
   FILEREC TOURFIND;       // the directory search of the Dateien page
   POINT TOURCORNERS[4];   // a trapezoid's corners
+  char TOURSWAP[16];      // the swap file's name while the editor runs, as SWAPTEMP made it
 };
 inline constexpr int LITERALS_SIZE = 2048;
 struct DGROUP {
@@ -293,6 +296,7 @@ void TOUR_IMAGE();
 #define CRTSKILL (DG.te.CRTSKILL)
 #define BK (DG.te.BK)
 #define SAVETEMP (DG.te.SAVETEMP)
+#define NAMENOMEMSAID (DG.te.NAMENOMEMSAID)
 #define NAMEBUF (DG.te.NAMEBUF)
 
 #define BIGFILE (DG.em.BIGFILE)
@@ -352,6 +356,7 @@ void TOUR_IMAGE();
 #define TOURNUM (DG.tour.TOURNUM)
 #define TOURLINE (DG.tour.TOURLINE)
 #define TOURPATH (DG.tour.TOURPATH)
+#define TOURSWAP (DG.tour.TOURSWAP)
 #define TOURCORNERS (DG.tour.TOURCORNERS)
 
 // ---------------------------------------------------------------- C0L
@@ -458,11 +463,15 @@ slong RANDOM(sint limit);
 FARP GETINT(char i);
 void SETINT(char i, FARP func);
 sint SWAPDOWN(FARP begin, FARP end, CHARFP file);
+// As SWAPDOWN, into a new file of a fresh name (CREATETEMP) in the folder
+// path names (empty or ending in "\\"); the name is appended to path.
+sint SWAPTEMP(FARP begin, FARP end, CHARFP path);
 sint SWAPUP(FARP begin, CHARFP file);
 // Runs filename1 with the command cmd1 in the directory workdir1, then makes
 // currentdir1 current; the result is that change's (1 or 0), or 0 when
 // workdir1 could not be made current or an argument is longer than EXEC's
-// copies hold (12, 59 and 7 characters), and then nothing has run.
+// copies hold (12, 59 and 7 characters), and then nothing has run.  Whether
+// the child ran at all is DG.rtl.EXECERROR's to say.
 sint EXEC(CHARFP filename1, CHARFP cmd1, CHARFP workdir1, CHARFP currentdir1);
 
 void WRITESTRING(CHARFP s);

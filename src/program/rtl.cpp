@@ -396,15 +396,19 @@ void SETINT(char i, FARP func) { dos::set_vector((uchar)i, func); }
 
 // The stretch [begin, end) in one write; its count is 16 bits, so it holds
 // at most 65535 bytes.  Only the creation is checked.
-sint SWAPDOWN(FARP begin, FARP end, CHARFP file) {
+static sint SWAPWRITE(sint h, FARP begin, FARP end) {
   begin = NORMALIZE(begin);
   uint count = (uint)(PHISICAL(end) - PHISICAL(begin));
-  sint h = CREATE(file);
   if (h == 0) return 0;
   FPUT(h, begin, (sint)count);
   CLOSEFILE(h);
   return h;
 }
+
+sint SWAPDOWN(FARP begin, FARP end, CHARFP file) { return SWAPWRITE(CREATE(file), begin, end); }
+
+// Nothing already there, file or link, is opened: the file is new.
+sint SWAPTEMP(FARP begin, FARP end, CHARFP path) { return SWAPWRITE(CREATETEMP(path), begin, end); }
 
 sint SWAPUP(FARP begin, CHARFP file) { return LOADFILE(file, begin); }
 
@@ -420,6 +424,7 @@ static sint COPYARG(char* buffer, uint size, CHARFP s) {
 
 sint EXEC(CHARFP filename1, CHARFP cmd1, CHARFP workdir1, CHARFP currentdir1) {
   RTL_DATA& r = DG.rtl;
+  r.EXECERROR = 0;
   // 1. The command tail (its count covers the zero) and the copies.
   const sint count = STRLEN(cmd1);
   if (count > (sint)sizeof r.EXECTAIL - 1) return 0;
@@ -437,7 +442,7 @@ sint EXEC(CHARFP filename1, CHARFP cmd1, CHARFP workdir1, CHARFP currentdir1) {
   MEMSET(FP(r.EXECBLOCK), (sint)sizeof r.EXECBLOCK, 0);
   machine::memory::write32(FP(r.EXECBLOCK + 2), FP(r.EXECTAIL));
   const uint ds = DSREG, cs = CSREG;
-  dos::exec(FP(r.EXECNAME), FP(r.EXECBLOCK));
+  r.EXECERROR = dos::exec(FP(r.EXECNAME), FP(r.EXECBLOCK)).error;
   DSREG = ds;
   CSREG = cs;
   // 4. The directory to come back to.

@@ -37,6 +37,7 @@ void TEAMEDIT_IMAGE() {
   for (i = 0; i < 6; i++) GESCHWIND[i] = LIT(SKILLNAMES[i]);
   SAVETEXT = LIT("_Speichern");
   QUITTEXT = LIT("_Beenden");
+  NAMENOMEMSAID = 0;
 }
 
 void MAIN(sint lcmd, CHARFP cmdline) {
@@ -211,18 +212,30 @@ void DRAWEDITOR(sint zone, BITMAP* flag) {
   FAST_TRANSFER();
 }
 
-// A save that failed: the message over the editor's screen until a key, and
-// on the console.  The edits stay; the user can mend the cause and save
-// again, or quit, and the program then ends with 1 unless a later save went
-// through.
-static void SAVEFAILED() {
-  CHARFP msg = LIT("Could not create Team.cfg");
+// A failure the user must hear of: the message over the editor's screen
+// until a key, and on the console.
+static void SAYFAILURE(CHARFP msg) {
   WRITESTRING(msg);
   WRITESTRING(LIT("\r\n"));
   SETFONT(FONT1);
   TEXTBUTTON(40, 88, 280, 112, 24, 0, 0, msg);
   FAST_TRANSFER();
   GETKEY1();
+}
+
+// A save that failed.  The edits stay; the user can mend the cause and save
+// again, or quit, and the program then ends with 1 unless a later save went
+// through.
+static void SAVEFAILED() { SAYFAILURE(LIT("Could not create Team.cfg")); }
+
+// The name editor without memory for its save area types nothing, and the
+// keys meant for the name act on the screen instead (S saves, B quits): it
+// says so, the first time, and the key that takes the message away does
+// nothing else.
+static void NONAMEMEMORY() {
+  if (NAMENOMEMSAID) return;
+  NAMENOMEMSAID = 1;
+  SAYFAILURE(LIT("Not enough memory to edit the name"));
 }
 
 void TEAMEDIT() {
@@ -350,7 +363,10 @@ sint TEDITOR(CHARFP txt, sint x, sint y, sint width, sint nc) {
   const slong size = static_cast<slong>(H) * (nc + 1) * W;
   if (nc < 1 || size <= 0 || size > 0xFFFF) return TEDITOR_ESC;
   const FARP block = DOSALLOC(size);
-  if (block == 0) return TEDITOR_ESC;
+  if (block == 0) {
+    NONAMEMEMORY();
+    return TEDITOR_ESC;
+  }
   BK.x = W * (nc + 1);
   BK.y = H;
   BK.px = block;

@@ -304,13 +304,16 @@ static void MESSAGE() {
 // ---------------------------------------------------------------- Mannschaften
 
 // Runs the editor as a child in the current directory.  Its own screen and
-// palette wait in a swap file meanwhile, and come back from it.
+// palette wait in a swap file meanwhile, and come back from it.  The swap
+// file is a new one of a fresh name, so that no file or link that stands
+// in the folder is ever written, and it is gone again before the menu.
 static void EDITTEAMS() {
   MOUSEOFF();
   MEMCPY(FPADD(TRANSFER, 64000), FLAGSPAL, 768);
-  CHARFP swap = LIT("TOUR.SWP");
-  const sint saved = SWAPDOWN(TRANSFER, FPADD(TRANSFER, 64768), swap) != 0;
-  const sint ran = EXEC(LIT("TEAMEDIT.EXE"), LIT(""), LIT("."), LIT("."));
+  CHARFP swap = FP(TOURSWAP);
+  TOURSWAP[0] = 0;
+  const sint saved = SWAPTEMP(TRANSFER, FPADD(TRANSFER, 64768), swap) != 0;
+  const sint ran = EXEC(LIT("TEAMEDIT.EXE"), LIT(""), LIT("."), LIT(".")) && DG.rtl.EXECERROR == 0;
   INITVGA();
   if (saved) {
     SWAPUP(TRANSFER, swap);

@@ -110,6 +110,7 @@ void check_options(const std::vector<std::string>& args) {
     FUZZ_CHECK(host::parse_keys(*o->keys, why).has_value(), "keys taken that do not parse: " + why);
   }
   if (o->screenshot) FUZZ_CHECK(!o->screenshot->empty(), "a screenshot without a file");
+  if (o->folder) FUZZ_CHECK(!o->folder->empty() && !o->desktop, "a folder that is empty or beside --desktop");
 }
 
 }  // namespace

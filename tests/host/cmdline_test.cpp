@@ -71,6 +71,10 @@ TEST(HostCommandLine, Options) {
   EXPECT_EQ(o->screenshot, "out.png");
   EXPECT_EQ(o->memory_kb, 256u);
   EXPECT_TRUE(o->help);
+  EXPECT_FALSE(o->folder);
+  EXPECT_FALSE(o->desktop);
+  EXPECT_EQ(parse({"--folder=a b"}, error)->folder, "a b");
+  EXPECT_TRUE(parse({"--desktop"}, error)->desktop);
 
   std::random_device rd;
   const auto file = std::filesystem::temp_directory_path() / ("teamedit-keys-" + std::to_string(rd()));
@@ -104,6 +108,10 @@ TEST(HostCommandLine, UsageErrors) {
       {"--mouse=off"},
       {"--keys={Move:320,10}"},
       {"--help=yes"},
+      {"--folder"},
+      {"--folder="},
+      {"--desktop=yes"},
+      {"--desktop", "--folder=x"},  // two folders
       {"\xE2\x82\xAC"},           // an argument outside code page 437
       {"a\rb"},                   // a control character would break the tail
       {"a\nb"},                   // ... and is written out in the message

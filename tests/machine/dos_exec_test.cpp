@@ -106,12 +106,16 @@ TEST_F(DosExec, AnUnknownProgramFailsAndNothingRuns) {
   EXPECT_EQ(largest_free(), free_before);
 }
 
-TEST_F(DosExec, AChildThatNoKeyCanReachLeavesByItsWayOutAndReturns) {
+TEST_F(DosExec, AChildThatNoKeyCanReachLeavesByItsWayOutAndItsParentIsTold) {
   seen.wait_for_key = true;
   ASSERT_TRUE(exec("CHILD.EXE", ""));
   EXPECT_EQ(seen.shutdowns, 1);
   EXPECT_EQ(dos::child_exit_code(), 0x0009);
-  EXPECT_EQ(machine::bios::read_key(), 0x011B);  // the parent's waits pass from now on
+  // The parent is told at its next look at the keyboard, once; its waits
+  // pass from then on.
+  EXPECT_THROW(machine::bios::key_waiting(), machine::bios::NoMoreInput);
+  EXPECT_FALSE(machine::bios::key_waiting());
+  EXPECT_EQ(machine::bios::read_key(), 0x011B);
 }
 
 }  // namespace

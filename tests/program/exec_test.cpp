@@ -68,23 +68,35 @@ TEST_F(Exec, TheEditorRunsAsAChildSavesAndComesBack) {
 TEST_F(Exec, WhatIsRunAndWhatIsNot) {
   std::filesystem::create_directory(file("W"));
   const std::string command60(60, 'a');  // 59 characters fit
+  // EXECERROR: DOS's own answer to 4Bh (02h file not found, 08h not
+  // enough memory), 0 when EXEC stopped before asking.
   const struct {
     const char *name, *cmd, *work, *back;
     sint result;
+    uint error;
   } cases[] = {
-      {"TEAMEDIT.EXE", "", "NOWHERE", ".", 0},     // no work directory: nothing runs
-      {"NOSUCH.EXE", "", "W", "\\", 1},            // not found, yet both changes went through
-      {"NOSUCH.EXE", "", "W", "NOWHERE", 0},       // the way back failed
-      {"LONGERNAME12.EXE", "", "W", "\\", 0},      // 13 and more characters
-      {"NOSUCH.EXE", "", "W\\X\\Y\\Z", "\\", 0},   // 8 and more characters
-      {"NOSUCH.EXE", command60.c_str() + 1, "W", "\\", 1},
-      {"NOSUCH.EXE", command60.c_str(), "W", "\\", 0},
+      {"TEAMEDIT.EXE", "", "NOWHERE", ".", 0, 0},     // no work directory: nothing runs
+      {"NOSUCH.EXE", "", "W", "\\", 1, 0x02},         // not found, yet both changes went through
+      {"NOSUCH.EXE", "", "W", "NOWHERE", 0, 0x02},    // the way back failed
+      {"LONGERNAME12.EXE", "", "W", "\\", 0, 0},      // 13 and more characters
+      {"NOSUCH.EXE", "", "W\\X\\Y\\Z", "\\", 0, 0},   // 8 and more characters
+      {"NOSUCH.EXE", command60.c_str() + 1, "W", "\\", 1, 0x02},
+      {"NOSUCH.EXE", command60.c_str(), "W", "\\", 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " in " + c.work + " back to " + c.back);
+    DG.rtl.EXECERROR = 0xFFFF;
     EXPECT_EQ(EXEC(LIT(c.name), LIT(c.cmd), LIT(c.work), LIT(c.back)), c.result);
+    EXPECT_EQ(DG.rtl.EXECERROR, c.error);
     CHDIR(LIT("\\"));
   }
+  // The editor, with too little memory left for it: the directory changes
+  // went through, but it did not run.
+  const FARP most = DOSALLOC(largest_free() - 1024);
+  ASSERT_NE(most, 0u);
+  EXPECT_EQ(EXEC(LIT("TEAMEDIT.EXE"), LIT(""), LIT("W"), LIT("\\")), 1);
+  EXPECT_EQ(DG.rtl.EXECERROR, 0x08u);
+  DOSFREE(most);
   EXPECT_FALSE(std::filesystem::exists(file("Team.cfg")));
 }
 

@@ -1,5 +1,7 @@
 // The team table and Team.cfg: the built-in data, the file's byte layout,
 // loading short and long files, and a save that never damages the old file.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <numeric>
 #include <set>
@@ -169,7 +171,7 @@ TEST_F(TeamCfg, EntriesInTheWayOfTheNewFileAreLeftAlone) {
       {"hard link to a file outside", [&](const fs::path& p) { fs::create_hard_link(outside / "victim", p); }},
   };
   for (const Entry& e : entries) {
-    for (const char* name : {"TEAMCFG.$$$", "00000000", "00000001"}) {
+    for (const char* name : {"TEAMCFG.$$$", "~T000000", "~T000001"}) {
       SCOPED_TRACE(std::string(e.what) + " as " + name);
       TearDown();
       SetUp();
@@ -201,6 +203,31 @@ TEST_F(TeamCfg, TheSavedFileKeepsTheOldOnesPermissions) {
     EXPECT_EQ(SAVESKILLS(LIT("Team.cfg")), 1);
     EXPECT_EQ(fs::status(file("Team.cfg")).permissions(), mode);
     EXPECT_EQ(read_file("Team.cfg"), expected_file());
+  }
+}
+
+// While the save writes it, the new file is the owner's alone, whatever the
+// umask and however open the old file is: caught here by a save whose
+// rename and clean-up both fail, so that the new file stays as it stood.
+TEST_F(TeamCfg, TheNewFileIsTheOwnersAloneUntilItTakesTheOldOnesPlace) {
+  for (const mode_t mask : {mode_t{0}, mode_t{022}}) {
+    SCOPED_TRACE(mask);
+    const mode_t old = ::umask(mask);
+    write_file("Team.cfg", pattern(736, 3));
+    fs::permissions(file("Team.cfg"), fs::perms::all);
+    machine::dos::inject_failure(0x56, 1, machine::dos::kAccessDenied);
+    machine::dos::inject_failure(0x41, 1, machine::dos::kAccessDenied);
+    EXPECT_EQ(SAVESKILLS(LIT("Team.cfg")), 0);
+    ::umask(old);
+    int temporaries = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      if (e.path().filename() == "Team.cfg") continue;
+      ++temporaries;
+      EXPECT_EQ(fs::symlink_status(e.path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+      fs::remove(e.path());
+    }
+    EXPECT_EQ(temporaries, 1);
+    EXPECT_EQ(read_file("Team.cfg"), pattern(736, 3));
   }
 }
 

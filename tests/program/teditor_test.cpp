@@ -1,6 +1,7 @@
 // TEDITOR in the program's own memory: the save area under the text is
 // taken from DOS for each edit and given back, and without it the name
-// editor ends at once as Esc would, having touched nothing.
+// editor ends at once as Esc would, having touched nothing but the message
+// that says so the first time.
 #include <cstring>
 
 #include "support/archive_fixture.h"
@@ -33,16 +34,26 @@ TEST_F(Teditor, GivesItsSaveAreaBackOnEveryEdit) {
   EXPECT_EQ(largest_free(), free_before);
 }
 
-TEST_F(Teditor, WithoutMemoryForTheSaveAreaItEndsAsEscAndTouchesNothing) {
+// The first time, it says why over the screen and takes the key that
+// takes the message away; from then on it touches nothing.
+TEST_F(Teditor, WithoutMemoryForTheSaveAreaItEndsAsEscHavingSaidSoOnce) {
   const std::uint16_t free_before = largest_free();
   const std::vector<std::uint8_t> frame = transfer();
   const std::size_t presented = probe_->presented.size();
   machine::dos::inject_failure(0x48, 1, machine::dos::kInsufficientMemory);
   EXPECT_EQ(TEDITOR(FP(NAMEBUF), 36, 174, 150, 38), TEDITOR_ESC);
   EXPECT_STREQ(NAMEBUF, "England");
-  EXPECT_EQ(machine::bios::keys_buffered(), 2) << "no key was read";
-  EXPECT_TRUE(transfer() == frame) << "nothing was drawn";
-  EXPECT_EQ(probe_->presented.size(), presented) << "nothing was shown";
+  EXPECT_EQ(machine::bios::keys_buffered(), 1) << "the message took a key";
+  EXPECT_FALSE(transfer() == frame) << "the message was drawn";
+  EXPECT_EQ(probe_->presented.size(), presented + 1) << "and shown";
+
+  const std::vector<std::uint8_t> said = transfer();
+  machine::dos::inject_failure(0x48, 1, machine::dos::kInsufficientMemory);
+  EXPECT_EQ(TEDITOR(FP(NAMEBUF), 36, 174, 150, 38), TEDITOR_ESC);
+  EXPECT_STREQ(NAMEBUF, "England");
+  EXPECT_EQ(machine::bios::keys_buffered(), 1) << "no key was read";
+  EXPECT_TRUE(transfer() == said) << "nothing was drawn";
+  EXPECT_EQ(probe_->presented.size(), presented + 1) << "nothing was shown";
   EXPECT_EQ(largest_free(), free_before);
 }
 

@@ -129,6 +129,7 @@ struct Script {
   std::string keys;
   std::vector<std::string> args = {};  // the DOS arguments; {"xy"} keeps the built-in teams
   std::optional<Bytes> cfg = {};       // a Team.cfg to start from
+  std::vector<std::string> options = {};  // host options besides the video and the keys
 };
 
 // Runs the editor on a script in a folder of its own.  Every run must end
@@ -140,7 +141,9 @@ inline Outcome edit(const Script& s) {
     std::ofstream(dir / "Team.cfg", std::ios::binary)
         .write(reinterpret_cast<const char*>(s.cfg->data()), static_cast<std::streamsize>(s.cfg->size()));
   }
-  std::vector<std::string> argv = {"--video=headless", "--keys=" + s.keys, "--"};
+  std::vector<std::string> argv = {"--video=headless", "--keys=" + s.keys};
+  argv.insert(argv.end(), s.options.begin(), s.options.end());
+  argv.push_back("--");
   argv.insert(argv.end(), s.args.begin(), s.args.end());
   Outcome o;
   o.run = run_teamedit(dir.path(), argv);

@@ -75,7 +75,7 @@ TEST(EndHint, SaysWhatToDoAboutTheFileThatCouldNotBeOpened) {
        [](const TempDir& d) {
          d.add_archive();
          const fs::path cfg = d / "Team.cfg";
-         fs::copy_file(TEAMEDIT_ARCHIVE, cfg);
+         std::ofstream(cfg) << std::string(736, '3');
          fs::permissions(cfg, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        },
        {"--video=headless", "--keys={F2}"}, 1, "Could not create Team.cfg\r\n", ""},

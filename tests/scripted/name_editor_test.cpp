@@ -225,5 +225,20 @@ TEST(NameEditorScreen, TheRestOfTheScreenStandsStill) {
   }
 }
 
+// With too little memory for the field's save area the name editor cannot
+// open: it says so, over the screen and on the console, the first time only,
+// and the key that takes the message away does nothing else (here "b",
+// which would quit).  The rest of the editor goes on.
+TEST(NameEditor, WithoutMemoryForItsSaveAreaItSaysSoOnce) {
+  const Outcome o = edit({"{Enter}{Up}{Shot:said.png}b{Up}{Right}{Down}{Shot:again.png}{F2}{Esc}", {"xy"}, {},
+                          {"--memory=240"}});
+  const std::string message = "Not enough memory to edit the name";
+  EXPECT_EQ(o.run.output, message + "\r\n");
+  ASSERT_TRUE(o.cfg);
+  EXPECT_EQ(cfg_skills(*o.cfg, 0), "342234");  // 442233 with heading raised, speed giving the point
+  EXPECT_EQ(cfg_name(*o.cfg, 0), "England");
+  EXPECT_NE(o.shots.at("said.png").px, o.shots.at("again.png").px);
+}
+
 }  // namespace
 }  // namespace editor_test

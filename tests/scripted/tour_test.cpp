@@ -16,8 +16,12 @@ struct TourRun {
   std::optional<Bytes> cfg;
 };
 
-TourRun tour(const std::string& keys, const std::vector<std::string>& options = {},
-             const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+using Folder = std::function<void(const std::filesystem::path&)>;
+
+// The tour run in a folder of its own with the archive, after `prepare`;
+// `check` looks at the folder afterwards.  No swap file stays.
+TourRun tour(const std::string& keys, const std::vector<std::string>& options = {}, const Folder& prepare = {},
+             const Folder& check = {}) {
   TempDir dir;
   dir.add_archive();
   if (prepare) prepare(dir.path());
@@ -31,8 +35,18 @@ TourRun tour(const std::string& keys, const std::vector<std::string>& options = 
   }
   if (std::filesystem::exists(dir / "Team.cfg")) t.cfg = read_bytes(dir / "Team.cfg");
   EXPECT_EQ(t.run.status, 0) << keys << "\n" << t.run.output;
-  EXPECT_FALSE(std::filesystem::exists(dir / "TOUR.SWP"));
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const bool file_of_its_own = e.is_regular_file() && !e.is_symlink() && e.hard_link_count() == 1;
+    EXPECT_FALSE(file_of_its_own && e.path().filename().string().starts_with("~T")) << e.path();
+  }
+  if (check) check(dir.path());
   return t;
+}
+
+void add_builtin_cfg(const std::filesystem::path& dir) {
+  const Bytes cfg = builtin_cfg();
+  std::ofstream(dir / "Team.cfg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(cfg.data()), static_cast<std::streamsize>(cfg.size()));
 }
 
 // Where the pointer is drawn: left out when two screens are compared.
@@ -133,16 +147,77 @@ TEST(Tour, AClickOnAButtonChoosesItAsItsLetterDoes) {
 }
 
 TEST(Tour, TheEditorRunsFromTheMenuAndTheTourComesBack) {
-  const TourRun t = tour(" {Shot:before.png}m{Enter}{Right}{F2}{Esc}{Shot:after.png}{Esc}", {},
-                         [](const std::filesystem::path& dir) {
-                           const Bytes cfg = builtin_cfg();
-                           std::ofstream(dir / "Team.cfg", std::ios::binary)
-                               .write(reinterpret_cast<const char*>(cfg.data()), static_cast<std::streamsize>(cfg.size()));
-                         });
+  const TourRun t = tour(" {Shot:before.png}m{Enter}{Right}{F2}{Esc}{Shot:after.png}{Esc}", {}, add_builtin_cfg);
   ASSERT_TRUE(t.cfg);
   EXPECT_EQ(cfg_skills(*t.cfg, 0), "532233");  // England's speed raised in the editor and saved
   EXPECT_EQ(t.shots.at("after").px, t.shots.at("before").px);
   EXPECT_EQ(t.shots.at("after").palette, t.shots.at("before").palette);
+}
+
+// Keys that run out while the editor runs as the tour's child: the editor
+// leaves by its own way out (an edit not saved stays unsaved), and then the
+// tour does, with its screen back and its swap file gone.
+TEST(Tour, KeysThatRunOutInTheEditorEndItAndThenTheTour) {
+  for (const char* keys : {" m", " m{Enter}{Right}"}) {
+    SCOPED_TRACE(keys);
+    const TourRun t = tour(keys, {}, add_builtin_cfg);
+    ASSERT_TRUE(t.cfg);
+    EXPECT_EQ(*t.cfg, builtin_cfg());
+  }
+}
+
+// The swap file is a new file: an entry planted where a swap file might be
+// looked for (a link to Team.cfg or to the archive, a second name of a file
+// outside the folder, under the old name of the swap file or the first name
+// a new file gets) is neither written nor followed nor removed.
+TEST(Tour, TheSwapFileWritesNothingThatStandsInTheFolder) {
+  namespace fs = std::filesystem;
+  TempDir outside;
+  std::ofstream(outside / "notes.txt") << "outside";
+  const struct {
+    const char* what;
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+  } cases[] = {
+      {"a link to Team.cfg", "TOUR.SWP", [](const fs::path& p) { fs::create_symlink("Team.cfg", p); }},
+      {"a link to the archive", "TOUR.SWP", [](const fs::path& p) { fs::create_symlink("action.mnu", p); }},
+      {"a hard link outside", "TOUR.SWP",
+       [&](const fs::path& p) { fs::create_hard_link(outside / "notes.txt", p); }},
+      {"a link to Team.cfg", "~T000000", [](const fs::path& p) { fs::create_symlink("Team.cfg", p); }},
+      {"a hard link outside", "~T000000",
+       [&](const fs::path& p) { fs::create_hard_link(outside / "notes.txt", p); }},
+  };
+  const Bytes archive = read_bytes(TEAMEDIT_ARCHIVE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " as " + c.name);
+    tour(" m{Esc}{Esc}", {},
+         [&](const fs::path& dir) {
+           add_builtin_cfg(dir);
+           c.plant(dir / c.name);
+         },
+         [&](const fs::path& dir) {
+           EXPECT_EQ(read_bytes(dir / "Team.cfg"), builtin_cfg());
+           EXPECT_EQ(read_bytes(dir / "action.mnu"), archive);
+           EXPECT_TRUE(fs::exists(fs::symlink_status(dir / c.name)));
+           std::size_t entries = 0;
+           for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+           EXPECT_EQ(entries, 3u);  // the archive, Team.cfg and what was planted
+         });
+    std::ifstream notes(outside / "notes.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "outside");
+  }
+}
+
+// With too little memory for the editor beside the tour, the tour says that
+// it could not start it, in a box over the kick-off picture, and goes on.
+TEST(Tour, AnEditorThatCannotBeStartedIsSaidSo) {
+  const TourRun t = tour(" m{Shot:box.png}{Esc}{Esc}", {"--memory=240"}, add_builtin_cfg);
+  const Shot& box = t.shots.at("box");
+  // The box: grey over most of rows 72 to 126 between columns 40 and 280.
+  EXPECT_GT(count_in(box, 40, 72, 280, 126, 32, 46), 241 * 55 / 2);
+  EXPECT_LT(count_in(box, 40, 20, 280, 50, 32, 46), 300);
+  ASSERT_TRUE(t.cfg);
+  EXPECT_EQ(*t.cfg, builtin_cfg());
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ TEST(Check, FindsEverythingTheFileHasWrong) {
   cut.resize(700);
   const Case cases[] = {
       {"sound", builtin(), {}},
-      {"short", cut, {"size: 700 bytes, not 736; the editor keeps its built-in bytes from byte 700 on"}},
+      {"short", cut, {"size: 700 bytes, not 736; the editor keeps its built-in bytes from byte 700 on, and a save writes 736"}},
       // What lies after 736 bytes is never read; a short file is the built-in teams from its end on.
-      {"long", longer, {"size: 800 bytes, not 736; the editor reads only the first 736"}},
-      {"empty", {}, {"size: 0 bytes, not 736; the editor keeps its built-in bytes from byte 0 on"}},
+      {"long", longer, {"size: 800 bytes, not 736; the editor reads only the first 736, and a save writes 736"}},
+      {"empty", {}, {"size: 0 bytes, not 736; the editor keeps its built-in bytes from byte 0 on, and a save writes 736"}},
       {"no zero", patched(rec(2), std::string(40, 'P')),
        {"team 2 (PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP), name: no terminating zero in its 40 bytes"}},
       {"unshown", patched(rec(3), "Sch!eiz\x82\x0D!"),

@@ -18,6 +18,8 @@ timeout_s=${WINDOW_TEST_TIMEOUT:-30}
 step() { echo "real window: $*"; }
 fail() {
   echo "real window test FAILED: $*" >&2
+  # A program that would not end is not left running.
+  [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
   for f in "$work"/out.txt "$work"/err.txt; do
     [ -s "$f" ] && { echo "--- $(basename "$f"):" >&2; cat -v "$f" >&2; echo >&2; }
   done
@@ -318,5 +320,19 @@ key g
 expect_at 41 31 "${pal[107]}" "${pal[115]}"
 key Escape Escape
 expect_exit 0
+
+# ---- 6. The editor run from the tour: the window closed, or SIGTERM, while
+# the editor runs ends it and then the tour, each by its own way out, with
+# what the editor saved kept and no swap file left.
+for ending in close TERM; do
+  step "tour: $ending while the editor runs as its child"
+  cp "$work/saved.cfg" "$play/Team.cfg"
+  start_program "$tour" "$play"
+  key space m Return Right F2
+  expect_cfg 40 "$(printf 622233 | od -An -tx1 | tr -d ' \n')"
+  if [ "$ending" = close ]; then "$work/close" "$wid"; else kill -TERM "$app_pid"; fi
+  expect_exit 0
+  ! ls "$play" | grep -q '^~T' || fail "a swap file stayed: $(ls "$play")"
+done
 
 step "passed"

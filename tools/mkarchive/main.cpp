@@ -3,6 +3,7 @@
 //                                           (records: entry u8, width u16, height u16,
 //                                           then the pixels, little-endian)
 // mkarchive --preview ASSETS_DIR OUT_DIR    writes PNG previews of the assets
+// mkarchive --icon ASSETS_DIR OUT_DIR       writes the desktop icon, OUT_DIR/SIZExSIZE/apps/teamedit.png
 #include <iostream>
 #include <string>
 
@@ -15,8 +16,8 @@ int main(int argc, char** argv) {
     mode = argv[1];
     first = 2;
   }
-  if (argc - first != 2 || (!mode.empty() && mode != "--pixels" && mode != "--preview")) {
-    std::cerr << "usage: mkarchive [--pixels | --preview] ASSETS_DIR OUT\n";
+  if (argc - first != 2 || (!mode.empty() && mode != "--pixels" && mode != "--preview" && mode != "--icon")) {
+    std::cerr << "usage: mkarchive [--pixels | --preview | --icon] ASSETS_DIR OUT\n";
     return 2;
   }
   try {
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     const mk::fs::path out = argv[first + 1];
     if (mode == "--preview") {
       mk::write_previews(assets, out);
+      return 0;
+    }
+    if (mode == "--icon") {
+      mk::write_icons(assets, out);
       return 0;
     }
     const auto entries = mk::build_entries(assets);

@@ -134,5 +134,7 @@ std::vector<std::uint8_t> archive_bytes(const std::array<Entry, kEntries>& entri
 
 void write_file(const fs::path& file, const std::vector<std::uint8_t>& bytes);
 void write_previews(const Assets& a, const fs::path& dir);
+// The desktop icon in the hicolor theme's sizes: DIR/SIZExSIZE/apps/teamedit.png.
+void write_icons(const Assets& a, const fs::path& dir);
 
 }  // namespace mk

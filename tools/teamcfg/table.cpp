@@ -145,9 +145,9 @@ std::vector<Finding> check_file(const Bytes& file, std::uintmax_t size) {
   if (size < static_cast<std::uintmax_t>(common::kFileSize)) {
     found.push_back({0, "size",
                      std::to_string(size) + " bytes, not 736; the editor keeps its built-in bytes from byte " +
-                         std::to_string(size) + " on"});
+                         std::to_string(size) + " on, and a save writes 736"});
   } else if (size > static_cast<std::uintmax_t>(common::kFileSize)) {
-    found.push_back({0, "size", std::to_string(size) + " bytes, not 736; the editor reads only the first 736"});
+    found.push_back({0, "size", std::to_string(size) + " bytes, not 736; the editor reads only the first 736, and a save writes 736"});
   }
   const Table t = read_as_editor(file);
   for (int i = 0; i < common::kTeamCount; ++i) {

@@ -7,7 +7,7 @@
 #                         packed into teamedit.data at /play/action.mnu
 #
 # Out: ${CMAKE_BINARY_DIR}/site/ holds the whole page: index.html, page.js,
-# page.css, teamedit.js, teamedit.wasm and teamedit.data.
+# page.css, touch.js, touch.css, teamedit.js, teamedit.wasm and teamedit.data.
 set(TEAMEDIT_WEB_ARCHIVE "" CACHE FILEPATH "action.mnu built by the native mkarchive")
 if(NOT EXISTS "${TEAMEDIT_WEB_ARCHIVE}")
   message(FATAL_ERROR "TEAMEDIT_WEB_ARCHIVE must name the action.mnu built by the native mkarchive "
@@ -43,7 +43,7 @@ target_link_options(teamedit_web PRIVATE
   --preload-file ${TEAMEDIT_WEB_ARCHIVE}@/play/action.mnu)
 set_property(TARGET teamedit_web APPEND PROPERTY LINK_DEPENDS ${TEAMEDIT_WEB_ARCHIVE})
 
-set(WEB_PAGE_FILES index.html page.js page.css)
+set(WEB_PAGE_FILES index.html page.js page.css touch.js touch.css)
 set(WEB_PAGE_OUTPUTS "")
 foreach(f ${WEB_PAGE_FILES})
   add_custom_command(

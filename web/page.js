@@ -78,6 +78,8 @@
   // ---- the keys
 
   const keys = [];
+  const pointers = []; // below
+  let order = 0; // keys and pointer changes are numbered as they come, and taken in that order
   let inputWaiter = null;
 
   function inputCame() {
@@ -97,7 +99,7 @@
       }
     },
     takeKey() {
-      return keys.length ? keys.shift() : null;
+      return keys.length && !(pointers.length && pointers[0].order < keys[0].order) ? keys.shift() : null;
     },
     nextInput() {
       if (keys.length || page.closing) return Promise.resolve();
@@ -124,14 +126,22 @@
     if (e.target instanceof HTMLButtonElement || e.target instanceof HTMLInputElement) return;
     if (e.key === 'Dead' || e.key === 'Process') return; // the character comes with the next key
     e.preventDefault();
-    if (keys.length < MOST_KEYS_HELD) keys.push({ code: e.code, key: e.key, shift: e.shiftKey });
+    if (keys.length < MOST_KEYS_HELD) keys.push({ code: e.code, key: e.key, shift: e.shiftKey, order: order++ });
     inputCame();
   });
 
+  // A key pressed by the page itself (touch.js: its keys and text field).
+  page.typeKey = (code, key, shift) => {
+    if (!running) return;
+    if (keys.length < MOST_KEYS_HELD) keys.push({ code, key, shift: Boolean(shift), order: order++ });
+    inputCame();
+  };
+
   // The pointer over the canvas for the mouse driver (interrupt 33h): its
-  // pixel of the 320 x 200 picture and its buttons, taken by the backend
-  // beside the keys when they changed.
-  let pointer = null;
+  // pixel of the 320 x 200 picture, its buttons and whether it is a finger,
+  // taken by the backend beside the keys.  Every change of the buttons is
+  // kept, in order (a tap may be pressed and released before the backend
+  // looks); the moves between them, and no key, count as the last.
   function pointerEvent(e) {
     if (!running) return;
     const rect = canvas.getBoundingClientRect();
@@ -141,17 +151,17 @@
     // Left, right, middle as the driver numbers them (bit 0, 1, 2).
     const b = e.buttons;
     const buttons = (b & 1) | ((b & 2) ? 2 : 0) | ((b & 4) ? 4 : 0);
-    pointer = { x: Math.max(0, Math.min(319, x)), y: Math.max(0, Math.min(199, y)), buttons };
-    if (e.type === 'pointerdown') canvas.focus();
+    const p = { x: Math.max(0, Math.min(319, x)), y: Math.max(0, Math.min(199, y)), buttons, touch: e.pointerType === 'touch', order: order++ };
+    const last = pointers.length ? pointers[pointers.length - 1] : null;
+    if (last && last.buttons === buttons && last.order === p.order - 1) pointers[pointers.length - 1] = p;
+    else if (pointers.length < MOST_KEYS_HELD) pointers.push(p);
+    if (e.type === 'pointerdown' && e.pointerType !== 'touch') canvas.focus(); // a finger leaves it to touch.js
     inputCame();
   }
-  for (const type of ['pointermove', 'pointerdown', 'pointerup']) canvas.addEventListener(type, pointerEvent);
+  for (const type of ['pointermove', 'pointerdown', 'pointerup', 'pointercancel']) canvas.addEventListener(type, pointerEvent);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  page.takePointer = () => {
-    const p = pointer;
-    pointer = null;
-    return p;
-  };
+  page.takePointer = () =>
+    pointers.length && !(keys.length && keys[0].order < pointers[0].order) ? pointers.shift() : null;
   page.showCursor = (shown) => {
     canvas.style.cursor = shown ? '' : 'none';
   };
@@ -247,6 +257,7 @@
   function run() {
     page.closing = false;
     keys.length = 0;
+    pointers.length = 0;
     ended.hidden = true;
     canvas.focus();
     running = (async () => {
@@ -377,5 +388,6 @@
     run();
   }
 
+  if (window.teameditTouch) window.teameditTouch(page, canvas);
   start();
 })();

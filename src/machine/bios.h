@@ -28,6 +28,9 @@ inline constexpr farptr kRomFont = memory::make_far(0xF000, 0xFA6E);
 inline constexpr int kBufferSize = 16;
 std::uint16_t read_key();                    // 16h/00h: waits
 bool key_waiting(std::uint16_t* key = nullptr);  // 16h/01h: does not take it
+// 16h/05h: puts a key at the end of the buffer as if it had been typed;
+// false when the buffer is full and the key is dropped.
+bool store_key(std::uint16_t key);
 
 // --- clock, interrupt 1Ah ---
 // 1Ah/00h: ticks since midnight, 18.2 per second (1573040 a day) from the machine's clock.

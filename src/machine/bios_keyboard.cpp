@@ -132,6 +132,11 @@ bool key_waiting(std::uint16_t* key) {
   return true;
 }
 
+bool store_key(std::uint16_t key) {
+  cpu::detail::safe_point();
+  return g_buffer.push(key);
+}
+
 bool push_key(std::uint8_t scan, std::uint8_t character) {
   return g_buffer.push(static_cast<std::uint16_t>(scan << 8 | character));
 }

@@ -51,6 +51,10 @@ static const FARPROC FARPROCS[] = {
     TOURLEFTDOWN,
     TOURLEFTUP,
     TOURRIGHTDOWN,
+    EDITMOVED,
+    EDITLEFTDOWN,
+    EDITLEFTUP,
+    EDITRIGHTDOWN,
 };
 static_assert(sizeof FARPROCS / sizeof FARPROCS[0] <= CODEPLACES);
 

@@ -75,6 +75,11 @@ struct TEAM {  // belongs to TEAMEDIT
 };
 static_assert(sizeof(BITMAP) == 8 && sizeof(FONT) == 20 && sizeof(FILE_ENTRY) == 8);
 static_assert(sizeof(TEAM) == 56 && offsetof(TEAM, skills) == 6 && offsetof(TEAM, name) == 12);
+struct MOUSEEVENT {  // belongs to TEAMEDIT: what its mouse handler heard
+  sint what;  // MOUSE_MOVED, MOUSE_LEFTDOWN, MOUSE_LEFTUP, MOUSE_RIGHTDOWN
+  sint x;     // the pointer then, in screen pixels
+  sint y;
+};
 struct POINT {  // a corner of TRAPEZMODEL
   uint PCTX;    // column
   uint PCTY;    // row
@@ -132,6 +137,16 @@ struct TEAMEDIT_DATA {
   char SAVETEMP[80];  // SAVESKILLS: the new file written before it replaces the old
   char NAMEBUF[41];  // the selected name as drawn and edited: its 40 bytes and a zero
   sint NAMENOMEMSAID;  // the name editor has said that it has no memory for its save area
+  // The mouse, when MOUSEEXIST found one: the handler queues what it hears
+  // and stores MOUSEKEY in the keyboard buffer for each, so clicks come in
+  // among the keys, in their order.
+  sint EDITMOUSE;        // the handler is installed
+  sint MOUSEUSED;        // the handler has heard the mouse (the first move is queued once)
+  sint POINTERON;        // the pointer is shown
+  sint PTRX, PTRY;       // the pointer as the handler last heard it, in screen pixels
+  sint PRESSFIELD;       // the field the left button went down on, or NOFIELD
+  MOUSEEVENT MOUSEQ[16];
+  sint MQHEAD, MQCOUNT;
 };
 struct EMEMORY_DATA {
   sint BIGFILE;
@@ -298,6 +313,15 @@ void TOUR_IMAGE();
 #define SAVETEMP (DG.te.SAVETEMP)
 #define NAMENOMEMSAID (DG.te.NAMENOMEMSAID)
 #define NAMEBUF (DG.te.NAMEBUF)
+#define EDITMOUSE (DG.te.EDITMOUSE)
+#define MOUSEUSED (DG.te.MOUSEUSED)
+#define POINTERON (DG.te.POINTERON)
+#define PTRX (DG.te.PTRX)
+#define PTRY (DG.te.PTRY)
+#define PRESSFIELD (DG.te.PRESSFIELD)
+#define MOUSEQ (DG.te.MOUSEQ)
+#define MQHEAD (DG.te.MQHEAD)
+#define MQCOUNT (DG.te.MQCOUNT)
 
 #define BIGFILE (DG.em.BIGFILE)
 #define FILETAB (DG.em.FILETAB)
@@ -375,6 +399,24 @@ inline constexpr sint TEDITOR_ESC = 0;  // also: no memory for the save area, no
 inline constexpr sint TEDITOR_UP = 100;
 inline constexpr sint TEDITOR_DOWN = 101;
 inline constexpr sint TEDITOR_ENTER = 102;
+inline constexpr sint TEDITOR_MOUSE = 103;  // a click elsewhere: the name is kept, the click waits in MOUSEQ
+// The key the editor's mouse handler stores for each event it queues: scan
+// code FFh, which no key has, and no character.
+inline constexpr uint MOUSESTORED = 0xFF00;
+inline constexpr sint MOUSEKEY = -0xFF;  // what GETKEY1 and GETASCKEY make of it
+// MOUSEEVENT.what
+inline constexpr sint MOUSE_MOVED = 0;  // queued once, the first time the mouse is moved
+inline constexpr sint MOUSE_LEFTDOWN = 1;
+inline constexpr sint MOUSE_LEFTUP = 2;
+inline constexpr sint MOUSE_RIGHTDOWN = 3;
+// The places of the editor screen a click can mean (FIELDAT).
+inline constexpr sint NOFIELD = -1;        // PRESSFIELD: the left button is up
+inline constexpr sint FIELD_OUTSIDE = 0;   // none of those below
+inline constexpr sint FIELD_SAVE = 1;
+inline constexpr sint FIELD_QUIT = 2;
+inline constexpr sint FIELD_NAME = 3;
+inline constexpr sint FIELD_FLAG = 16;     // + the team
+inline constexpr sint FIELD_SKILL = 64;    // + 8 x the rating + the block place (0 the label, 1 to 6)
 
 void MAIN(sint lcmd, CHARFP cmdline);
 sint SAVESKILLS(CHARFP file);  // 1 when Team.cfg holds the table, 0 when it is as it was
@@ -382,6 +424,13 @@ void LOADSKILLS(CHARFP file);
 void INCSKILL(sint tm, sint sk);
 void DECSKILL(sint tm, sint sk);
 void TEAMEDIT();
+// The field of the editor screen at pixel (x, y).
+sint FIELDAT(sint x, sint y);
+// The editor's mouse event slots.
+void EDITMOVED(const REGS& r);
+void EDITLEFTDOWN(const REGS& r);
+void EDITLEFTUP(const REGS& r);
+void EDITRIGHTDOWN(const REGS& r);
 // One pass's picture: the whole editor screen in mode `zone` drawn into
 // BUFECRAN and presented; `flag` is the 42 x 24 image the flags are put through.
 void DRAWEDITOR(sint zone, BITMAP* flag);

@@ -27,6 +27,12 @@ void EMEMORY_IMAGE() {
 // that was never taken (a failure before START got that far) is all zero,
 // with no MCB type byte; it is neither compared nor written back.
 [[noreturn]] void EXIT() {
+  // The editor's mouse handler and pointer go with the program: the driver
+  // outlives it.
+  if (EDITMOUSE) {
+    if (POINTERON) MOUSEHIDEPTR();
+    SETMOUSEHANDLE(0);
+  }
   if (BIGFILE != 0) CLOSEFILE(BIGFILE);
   FARP psp = FARPTR(FPSEG(GETPSP()) - 1, 0);
   if (HOSTPTR(MCB)[0] != 0) {

@@ -37,6 +37,7 @@ void TEAMEDIT_IMAGE() {
   for (i = 0; i < 6; i++) GESCHWIND[i] = LIT(SKILLNAMES[i]);
   SAVETEXT = LIT("_Speichern");
   QUITTEXT = LIT("_Beenden");
+  PRESSFIELD = NOFIELD;
   NAMENOMEMSAID = 0;
 }
 
@@ -148,6 +149,12 @@ void DECSKILL(sint tm, sint sk) {
 // one key and act on it by the table of the mode, open the name editor when
 // the skill cursor has reached the name field, then carry out the EVENT the
 // key asked for.  Nothing of a frame survives into the next one.
+//
+// The mouse comes in through the keyboard: its handler queues each event in
+// MOUSEQ and stores MOUSEKEY for it in the BIOS buffer, so that the pass (or
+// the name editor's turn) that takes that key takes the event, at the one
+// place where input is taken and in the order it came.  A click is a press
+// and a release over the same field; it acts on the release.
 
 // The modes of the editor loop.
 static constexpr sint ZONE_TEAMS = 0;   // team selection: the arrows move the frame over the flags
@@ -158,6 +165,21 @@ static constexpr sint NAMEFIELD = 6;
 static constexpr sint NAMEMAXFONT2 = 250;
 // The name editor's cursor.
 static constexpr uchar CURSORCOLOR = 250;
+
+// The screen's places: the two buttons, the name field and where its text
+// stands, the flag of grid cell (r, c), a rating's line and the blocks of its bar.
+static constexpr sint SAVEX1 = 30, SAVEX2 = 130, QUITX1 = 180, QUITX2 = 280, BUTTONY1 = 10, BUTTONY2 = 29;
+static constexpr sint NAMEX1 = 30, NAMEY1 = 170, NAMEX2 = 280, NAMEY2 = 189;
+static constexpr sint NAMETEXTX = 36, NAMETEXTY = 174;
+static constexpr sint NAMEWIDTH = 150, NAMESIZE = 38;
+static sint FLAGX(sint c) { return 52 * c + 8; }
+static sint FLAGY(sint r) { return 30 * r + 37; }
+static constexpr sint LABELX = 110;
+static constexpr sint SKILLSTEP = 8, BLOCKSTEP = 5, BLOCKW = 4, BLOCKH = 7;
+static sint SKILLY(sint k) { return SKILLSTEP * k + 97; }
+static sint BLOCKX(sint b) { return BLOCKSTEP * b + 187; }  // block b, from 0
+
+static constexpr sint MOUSEQSIZE = sizeof MOUSEQ / sizeof MOUSEQ[0];
 
 // Blocks drawn for a rating: its digit value, held to 0..6 so that a rating
 // from a Team.cfg of some other origin stays inside its bar.
@@ -189,8 +211,10 @@ void DRAWEDITOR(sint zone, BITMAP* flag) {
       const sint t = TEAMS1[r][c];
       if (t < 0) continue;  // the two holes of the bottom row
       flag->px = TEAMS[t].flag;
-      PUT(52 * c + 8, 30 * r + 37, flag);
-      if (t == CRTTEAM) RECTMOV(52 * c + 6, 30 * r + 35, 52 * c + 51, 30 * r + 62);
+      PUT(FLAGX(c), FLAGY(r), flag);
+      // The frame: two pixels outside the flag on every side.
+      if (t == CRTTEAM)
+        RECTMOV(FLAGX(c) - 2, FLAGY(r) - 2, FLAGX(c) + archive::kFlagWidth + 1, FLAGY(r) + archive::kFlagHeight + 1);
     }
   }
   SETFONT(FONT1);
@@ -200,27 +224,188 @@ void DRAWEDITOR(sint zone, BITMAP* flag) {
   for (sint k = 0; k < 6; k++) {
     if (!(blink && k == CRTSKILL)) {
       const sint v = BARBLOCKS(static_cast<schar>(TEAMS[CRTTEAM].skills[k]));
-      for (sint b = 0; b < v; b++) FADINGRECT(5 * b + 187, 8 * k + 97, 5 * b + 190, 8 * k + 103, 115, 107);
+      for (sint b = 0; b < v; b++)
+        FADINGRECT(BLOCKX(b), SKILLY(k), BLOCKX(b) + BLOCKW - 1, SKILLY(k) + BLOCKH - 1, 115, 107);
     }
-    TEXTXY(110, 8 * k + 97, GESCHWIND[k]);
+    TEXTXY(LABELX, SKILLY(k), GESCHWIND[k]);
   }
   SETFONT(FONT1);
-  TEXTBUTTON1(30, 10, 130, 29, 24, 0, 0, SAVETEXT);
-  TEXTBUTTON1(180, 10, 280, 29, 24, 0, 0, QUITTEXT);
+  // A button is drawn pressed while the left button, pressed on it, is down.
+  TEXTBUTTON1(SAVEX1, BUTTONY1, SAVEX2, BUTTONY2, 24, 0, PRESSFIELD == FIELD_SAVE, SAVETEXT);
+  TEXTBUTTON1(QUITX1, BUTTONY1, QUITX2, BUTTONY2, 24, 0, PRESSFIELD == FIELD_QUIT, QUITTEXT);
   TAKENAME(CRTTEAM);
-  TEXTBUTTON(30, 170, 280, 189, 24, 0, 0, FP(NAMEBUF));
+  TEXTBUTTON(NAMEX1, NAMEY1, NAMEX2, NAMEY2, 24, 0, 0, FP(NAMEBUF));
   FAST_TRANSFER();
 }
 
+// ---- the mouse
+
+static bool INSIDE(sint x, sint y, sint x1, sint y1, sint x2, sint y2) {
+  return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+}
+
+sint FIELDAT(sint x, sint y) {
+  if (INSIDE(x, y, SAVEX1, BUTTONY1, SAVEX2, BUTTONY2)) return FIELD_SAVE;
+  if (INSIDE(x, y, QUITX1, BUTTONY1, QUITX2, BUTTONY2)) return FIELD_QUIT;
+  if (INSIDE(x, y, NAMEX1, NAMEY1, NAMEX2, NAMEY2)) return FIELD_NAME;
+  for (sint r = 0; r < 3; r++) {
+    for (sint c = 0; c < 6; c++) {
+      const sint t = TEAMS1[r][c];
+      if (t >= 0 && INSIDE(x, y, FLAGX(c), FLAGY(r), FLAGX(c) + archive::kFlagWidth - 1,
+                           FLAGY(r) + archive::kFlagHeight - 1))
+        return FIELD_FLAG + t;
+    }
+  }
+  // A rating's line: its label, then the places of its six blocks, each a
+  // block and the gap after it (the last one without, where a flag begins).
+  if (INSIDE(x, y, LABELX, SKILLY(0), BLOCKX(5) + BLOCKW - 1, SKILLY(5) + SKILLSTEP - 1)) {
+    const sint k = (y - SKILLY(0)) / SKILLSTEP;
+    const sint b = x < BLOCKX(0) ? 0 : (x - BLOCKX(0)) / BLOCKSTEP + 1;
+    return FIELD_SKILL + 8 * k + b;
+  }
+  return FIELD_OUTSIDE;
+}
+
+// The handler's side: queue the event with the pointer's place and store
+// its key.  When the buffer is full the key is dropped, as a typed one
+// would be, and the event with it.
+static void HEARD(sint what) {
+  MOUSEUSED = 1;
+  if (MQCOUNT >= MOUSEQSIZE || !machine::bios::store_key(MOUSESTORED)) return;
+  MOUSEEVENT& e = MOUSEQ[(MQHEAD + MQCOUNT) % MOUSEQSIZE];
+  e.what = what;
+  e.x = PTRX;
+  e.y = PTRY;
+  MQCOUNT++;
+}
+
+void EDITMOVED(const REGS& r) {
+  PTRX = (sint)(r.ax / 2);  // the driver's columns are half pixels
+  PTRY = (sint)r.bx;
+  if (!MOUSEUSED) HEARD(MOUSE_MOVED);  // only the first move matters: it shows the pointer
+}
+void EDITLEFTDOWN(const REGS&) { HEARD(MOUSE_LEFTDOWN); }
+void EDITLEFTUP(const REGS&) { HEARD(MOUSE_LEFTUP); }
+void EDITRIGHTDOWN(const REGS&) { HEARD(MOUSE_RIGHTDOWN); }
+
+// Asks for the mouse and installs the handler; without a driver nothing
+// of it is ever touched again.  The pointer stays hidden until the mouse
+// is used, and EXIT takes the handler away.
+static void MOUSESTART() {
+  if (!MOUSEEXIST()) return;
+  PTRX = (sint)(XX / 2);
+  PTRY = YY;
+  SETHANDLE(0, FARADDR(EDITMOVED));
+  SETHANDLE(1, FARADDR(EDITLEFTDOWN));
+  SETHANDLE(2, FARADDR(EDITLEFTUP));
+  SETHANDLE(3, FARADDR(EDITRIGHTDOWN));
+  SETMOUSEHANDLE(FARADDR(DEFAULTHANDLE));
+  EDITMOUSE = 1;
+}
+
+// The program's side: the oldest event, taken; 0 when none waits.  The
+// first one taken shows the pointer.
+static sint TAKEMOUSE(MOUSEEVENT* e) {
+  if (MQCOUNT == 0) return 0;
+  *e = MOUSEQ[MQHEAD];
+  MQHEAD = (MQHEAD + 1) % MOUSEQSIZE;
+  MQCOUNT--;
+  if (!POINTERON) {
+    POINTERON = 1;
+    MOUSESHOWPTR();
+  }
+  return 1;
+}
+
+// One step after another on a rating until it has moved `steps` times or
+// will not move further.
+static void STEPSKILL(sint sk, sint raise, sint steps) {
+  for (sint i = 0; i < steps; i++) {
+    const char before = TEAMS[CRTTEAM].skills[sk];
+    if (raise) INCSKILL(CRTTEAM, sk);
+    else DECSKILL(CRTTEAM, sk);
+    if (TEAMS[CRTTEAM].skills[sk] == before) return;
+  }
+}
+
+// A click on `field`, done as the keys would do it.  Returns 1 when it asks
+// for the name editor.
+static sint CLICK(sint field, sint* zone, sint* ci, sint* cj) {
+  if (field == FIELD_SAVE) {
+    EVENT = EVENT_SAVE;
+  } else if (field == FIELD_QUIT) {
+    EVENT = EVENT_QUIT;
+  } else if (field == FIELD_NAME) {
+    *zone = ZONE_SKILLS;
+    CRTSKILL = NAMEFIELD;
+    return 1;
+  } else if (field >= FIELD_SKILL) {
+    // The rating is selected; a click on its k-th block moves it to k in
+    // steps of → or ←, each balanced by another rating.
+    const sint k = (field - FIELD_SKILL) / 8;
+    const sint b = (field - FIELD_SKILL) % 8;
+    *zone = ZONE_SKILLS;
+    CRTSKILL = k;
+    const sint v = static_cast<schar>(TEAMS[CRTTEAM].skills[k]) - '0';
+    if (b > 0 && b != v) STEPSKILL(k, b > v, b > v ? b - v : v - b);
+  } else if (field >= FIELD_FLAG) {
+    // The team's skills, as the arrows to its flag and Enter would open them.
+    for (sint r = 0; r < 3; r++) {
+      for (sint c = 0; c < 6; c++) {
+        if (TEAMS1[r][c] != field - FIELD_FLAG) continue;
+        *cj = r;
+        *ci = c;
+      }
+    }
+    CRTTEAM = TEAMS1[*cj][*ci];
+    CRTSKILL = 0;
+    *zone = ZONE_SKILLS;
+  } else {
+    *zone = ZONE_TEAMS;  // outside the fields: back to team selection, as Enter
+  }
+  return 0;
+}
+
+// One mouse event at the loop's input point.  Returns 1 when it asks for
+// the name editor.
+static sint MOUSEACTION(const MOUSEEVENT* e, sint* zone, sint* ci, sint* cj) {
+  if (e->what == MOUSE_LEFTDOWN) {
+    PRESSFIELD = FIELDAT(e->x, e->y);
+  } else if (e->what == MOUSE_LEFTUP) {
+    const sint pressed = PRESSFIELD;
+    PRESSFIELD = NOFIELD;
+    // Released over another field than it was pressed on: a drag, nothing.
+    if (pressed != NOFIELD && pressed == FIELDAT(e->x, e->y)) return CLICK(pressed, zone, ci, cj);
+  } else if (e->what == MOUSE_RIGHTDOWN) {
+    *zone = ZONE_TEAMS;  // the right button: back to team selection, as Enter
+  }
+  return 0;
+}
+
 // A failure the user must hear of: the message over the editor's screen
-// until a key, and on the console.
+// until a key (or a press of a mouse button), and on the console.
 static void SAYFAILURE(CHARFP msg) {
   WRITESTRING(msg);
   WRITESTRING(LIT("\r\n"));
   SETFONT(FONT1);
   TEXTBUTTON(40, 88, 280, 112, 24, 0, 0, msg);
   FAST_TRANSFER();
-  GETKEY1();
+  MOUSEEVENT e;
+  while (GETKEY1() == MOUSEKEY && TAKEMOUSE(&e) && e.what != MOUSE_LEFTDOWN && e.what != MOUSE_RIGHTDOWN) {
+  }
+}
+
+// The name editor over the name field of the frame just presented, and
+// where it leaves the cursor.  Its result is TEDITOR's.
+static sint EDITNAME(sint* zone) {
+  BLUEBUTTON(NAMEX1, NAMEY1, NAMEX2, NAMEY2, 0, 0, LIT(""));
+  TAKENAME(CRTTEAM);
+  const sint r = TEDITOR(FP(NAMEBUF), NAMETEXTX, NAMETEXTY, NAMEWIDTH, NAMESIZE);
+  MEMCPY(FP(TEAMS[CRTTEAM].name), FP(NAMEBUF), 40);
+  if (r == TEDITOR_UP) CRTSKILL = NAMEFIELD - 1;
+  else if (r == TEDITOR_DOWN) CRTSKILL = 0;
+  else if (r == TEDITOR_ENTER) *zone = ZONE_TEAMS;
+  return r;
 }
 
 // A save that failed.  The edits stay; the user can mend the cause and save
@@ -250,6 +435,7 @@ void TEAMEDIT() {
   PALETTE = FLAGSPAL;
   LOADCHUNK(archive::kPaletteEntry, FLAGSPAL);
   BUFECRAN = TRANSFER;
+  MOUSESTART();
 
   for (;;) {
     DRAWEDITOR(zone, &flag);
@@ -260,46 +446,50 @@ void TEAMEDIT() {
     if (KBHIT1()) {
       const sint key = GETKEY1();
       const sint keyzone = zone;
-      if (zone == ZONE_TEAMS) {
-        const sint n = (ci == 2 || ci == 3) ? 2 : 3;
-        switch (key) {
-          case KEY_DOWN: cj = (cj + 1) % n; break;
-          case KEY_UP: cj = (cj + 5) % n; break;
-          case KEY_RIGHT: ci = (cj == 2 && ci == 1) ? 4 : (ci + 1) % 6; break;
-          case KEY_LEFT: ci = (cj == 2 && ci == 4) ? 1 : (ci + 5) % 6; break;
-          case KEY_F2: EVENT = EVENT_SAVE; break;
-          case KEY_ENTER: CRTSKILL = 0; zone = ZONE_SKILLS; break;
-          case KEY_ESC: EVENT = EVENT_QUIT; break;
-          default:
-            if (HOTKEY(key, SAVETEXT)) EVENT = EVENT_SAVE;
-            if (HOTKEY(key, QUITTEXT)) EVENT = EVENT_QUIT;
-            break;
-        }
-        CRTTEAM = TEAMS1[cj][ci];
+      MOUSEEVENT e;
+      sint opens;
+      if (key == MOUSEKEY && TAKEMOUSE(&e)) {
+        opens = MOUSEACTION(&e, &zone, &ci, &cj);
       } else {
-        switch (key) {
-          case KEY_DOWN: CRTSKILL = (CRTSKILL + 1) % (NAMEFIELD + 1); break;
-          case KEY_UP: CRTSKILL = (CRTSKILL + NAMEFIELD) % (NAMEFIELD + 1); break;
-          case KEY_RIGHT: EVENT = EVENT_RAISE; break;
-          case KEY_LEFT: EVENT = EVENT_LOWER; break;
-          case KEY_F2: EVENT = EVENT_SAVE; break;
-          case KEY_ENTER: zone = ZONE_TEAMS; break;
-          case KEY_ESC: EVENT = EVENT_QUIT; break;
-          default:
-            if (HOTKEY(key, SAVETEXT)) EVENT = EVENT_SAVE;
-            if (HOTKEY(key, QUITTEXT)) EVENT = EVENT_QUIT;
-            break;
+        if (zone == ZONE_TEAMS) {
+          const sint n = (ci == 2 || ci == 3) ? 2 : 3;
+          switch (key) {
+            case KEY_DOWN: cj = (cj + 1) % n; break;
+            case KEY_UP: cj = (cj + 5) % n; break;
+            case KEY_RIGHT: ci = (cj == 2 && ci == 1) ? 4 : (ci + 1) % 6; break;
+            case KEY_LEFT: ci = (cj == 2 && ci == 4) ? 1 : (ci + 5) % 6; break;
+            case KEY_F2: EVENT = EVENT_SAVE; break;
+            case KEY_ENTER: CRTSKILL = 0; zone = ZONE_SKILLS; break;
+            case KEY_ESC: EVENT = EVENT_QUIT; break;
+            default:
+              if (HOTKEY(key, SAVETEXT)) EVENT = EVENT_SAVE;
+              if (HOTKEY(key, QUITTEXT)) EVENT = EVENT_QUIT;
+              break;
+          }
+          CRTTEAM = TEAMS1[cj][ci];
+        } else {
+          switch (key) {
+            case KEY_DOWN: CRTSKILL = (CRTSKILL + 1) % (NAMEFIELD + 1); break;
+            case KEY_UP: CRTSKILL = (CRTSKILL + NAMEFIELD) % (NAMEFIELD + 1); break;
+            case KEY_RIGHT: EVENT = EVENT_RAISE; break;
+            case KEY_LEFT: EVENT = EVENT_LOWER; break;
+            case KEY_F2: EVENT = EVENT_SAVE; break;
+            case KEY_ENTER: zone = ZONE_TEAMS; break;
+            case KEY_ESC: EVENT = EVENT_QUIT; break;
+            default:
+              if (HOTKEY(key, SAVETEXT)) EVENT = EVENT_SAVE;
+              if (HOTKEY(key, QUITTEXT)) EVENT = EVENT_QUIT;
+              break;
+          }
         }
+        target = CRTSKILL;
+        opens = keyzone == ZONE_SKILLS && CRTSKILL == NAMEFIELD;
       }
-      target = CRTSKILL;
-      if (keyzone == ZONE_SKILLS && CRTSKILL == NAMEFIELD) {
-        BLUEBUTTON(30, 170, 280, 189, 0, 0, LIT(""));
-        TAKENAME(CRTTEAM);
-        const sint r = TEDITOR(FP(NAMEBUF), 36, 174, 150, 38);
-        MEMCPY(FP(TEAMS[CRTTEAM].name), FP(NAMEBUF), 40);
-        if (r == TEDITOR_UP) CRTSKILL = NAMEFIELD - 1;
-        else if (r == TEDITOR_DOWN) CRTSKILL = 0;
-        else if (r == TEDITOR_ENTER) zone = ZONE_TEAMS;
+      // The name editor; a click that ends it acts here, as it would have
+      // without it, and may open it again.
+      while (opens) {
+        opens = 0;
+        if (EDITNAME(&zone) == TEDITOR_MOUSE && TAKEMOUSE(&e)) opens = MOUSEACTION(&e, &zone, &ci, &cj);
       }
     }
     switch (EVENT) {
@@ -326,7 +516,8 @@ void TEAMEDIT() {
 // at (x, y), over what the frame buffer shows there, until Enter, Up, Down or
 // Esc, and returns which (TEDITOR_ENTER, ...).  The area under the text is saved in BK and
 // put back before every redraw.  The first key that inserts a character
-// replaces the whole text.
+// replaces the whole text.  A click in the name field puts the cursor
+// there; any other click ends the edit (TEDITOR_MOUSE) and stays queued.
 
 static sint TEXTLENGTH(const uchar* s) {
   sint n = 0;
@@ -348,6 +539,37 @@ static sint HEADEXTENT(CHARFP txt, sint n) {
   const sint e = GETTEXTEXTENT(txt);
   s[n] = keep;
   return e;
+}
+
+// The mouse event waiting for the name editor.  A press on the name field
+// and its release there put the cursor at the gap between characters
+// nearest to the pointer (1: redraw); a move, or a press whose release
+// lands elsewhere, changes nothing (0); anything else ends the edit (-1)
+// and is left in the queue.
+static sint NAMECLICK(CHARFP txt, sint x, sint* crtpos) {
+  const MOUSEEVENT& head = MOUSEQ[MQHEAD];
+  const bool onname = FIELDAT(head.x, head.y) == FIELD_NAME;
+  const bool ours = head.what == MOUSE_MOVED || (head.what == MOUSE_LEFTDOWN && onname) ||
+                    (head.what == MOUSE_LEFTUP && PRESSFIELD == FIELD_NAME);
+  if (!ours) return -1;
+  MOUSEEVENT e;
+  TAKEMOUSE(&e);
+  if (e.what == MOUSE_LEFTDOWN) PRESSFIELD = FIELD_NAME;
+  if (e.what != MOUSE_LEFTUP) return 0;
+  PRESSFIELD = NOFIELD;
+  if (!onname) return 0;
+  const sint len = TEXTLENGTH(HOSTPTR(txt));
+  sint best = 0;
+  sint bestdist = 0x7FFF;
+  for (sint i = 0; i <= len; i++) {
+    const sint d = e.x - x - HEADEXTENT(txt, i);
+    if ((d < 0 ? -d : d) < bestdist) {
+      bestdist = d < 0 ? -d : d;
+      best = i;
+    }
+  }
+  *crtpos = best;
+  return 1;
 }
 
 sint TEDITOR(CHARFP txt, sint x, sint y, sint width, sint nc) {
@@ -380,11 +602,15 @@ sint TEDITOR(CHARFP txt, sint x, sint y, sint width, sint nc) {
     FAST_TRANSFER();
     const sint key = GETASCKEY();
     const sint len = TEXTLENGTH(s);
-    if (key == KEY_ENTER) { result = TEDITOR_ENTER; break; }
-    if (key == KEY_ESC) { result = TEDITOR_ESC; break; }
-    if (key == KEY_UP) { result = TEDITOR_UP; break; }
-    if (key == KEY_DOWN) { result = TEDITOR_DOWN; break; }
-    if (key == KEY_LEFT) {
+    if (key == MOUSEKEY && MQCOUNT > 0) {
+      const sint clicked = NAMECLICK(txt, x, &crtpos);
+      if (clicked < 0) { result = TEDITOR_MOUSE; break; }
+      if (clicked == 0) continue;
+    } else if (key == KEY_ENTER) { result = TEDITOR_ENTER; break; }
+    else if (key == KEY_ESC) { result = TEDITOR_ESC; break; }
+    else if (key == KEY_UP) { result = TEDITOR_UP; break; }
+    else if (key == KEY_DOWN) { result = TEDITOR_DOWN; break; }
+    else if (key == KEY_LEFT) {
       if (crtpos > 0) crtpos--;
     } else if (key == KEY_RIGHT) {
       if (crtpos < len) crtpos++;

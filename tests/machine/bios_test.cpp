@@ -47,6 +47,20 @@ TEST_F(Bios, BufferKeepsSixteenKeysInOrderAndDropsTheRest) {
   EXPECT_EQ(bios::read_key(), 0x4800);
 }
 
+// 16h/05h: the program's own key goes behind those typed before it, into the
+// same sixteen places.
+TEST_F(Bios, AStoredKeyQueuesBehindTypedOnesAndAFullBufferRefusesIt) {
+  EXPECT_TRUE(bios::push_key(0x1E, 'a'));
+  EXPECT_TRUE(bios::store_key(0xFF00));
+  EXPECT_TRUE(bios::push_key(0x30, 'b'));
+  EXPECT_EQ(bios::read_key(), 0x1E61);
+  EXPECT_EQ(bios::read_key(), 0xFF00);
+  EXPECT_EQ(bios::read_key(), 0x3062);
+  for (int i = 0; i < bios::kBufferSize; ++i) EXPECT_TRUE(bios::store_key(static_cast<std::uint16_t>(0x100 + i))) << i;
+  EXPECT_FALSE(bios::store_key(0xFF00));
+  EXPECT_EQ(bios::keys_buffered(), bios::kBufferSize);
+}
+
 TEST_F(Bios, EmptyBufferAsksTheBackend) {
   EXPECT_FALSE(bios::key_waiting());
   EXPECT_EQ(probe_->key_requests, std::vector<bool>{false});

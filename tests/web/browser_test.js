@@ -304,10 +304,15 @@ async function main() {
   return failed === 0 && passed > 0;
 }
 
-main().then(
-  (ok) => process.exit(ok ? 0 : 1),
-  (e) => {
-    console.error(e);
-    process.exit(1);
-  }
-);
+// The steps above run when this file is run; other tests of the page
+// (phone_test.js) take its helpers.
+module.exports = { options, refs, TIMEOUT_MS, phases, canvasPicture, storedCfg, waitFor, waitForPicture, waitForStored };
+if (require.main === module) {
+  main().then(
+    (ok) => process.exit(ok ? 0 : 1),
+    (e) => {
+      console.error(e);
+      process.exit(1);
+    }
+  );
+}

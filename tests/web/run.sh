@@ -2,7 +2,8 @@
 # The browser test: builds the page (scripts/web), makes what the native
 # headless editor gives for the same keys (Team.cfg and screenshots), serves
 # the page on 127.0.0.1 and drives Debian's chromium headless through
-# puppeteer-core (tests/web/browser_test.js).
+# puppeteer-core (tests/web/browser_test.js, then tests/web/phone_test.js
+# with the browser emulating a phone).
 #   tests/web/run.sh [NATIVE_BUILD]     (default: build/, built when needed)
 # Needs chromium, nodejs and npm besides the page's own packages (installed
 # as root when missing).  npm installs puppeteer-core, pinned by
@@ -75,6 +76,13 @@ head -c 100 "$work/builtin.cfg" >"$work/short.cfg"
 # A name typed with a German keyboard's umlauts and saved.
 in_folder umlauts "$work/upload.cfg" --keys='{Enter}{Up}Ößü{Enter}{F2}'
 cp "$work/umlauts/Team.cfg" "$work/umlauts.cfg"
+# The phone (phone_test.js): Portugal's speed raised by keys, then clicks on
+# Deutschland's flag, its speed's sixth block, the name field, a name typed,
+# a click at its start and "XTag", a click on Speichern; and the screen of the flag's click made by keys.
+in_folder phone "$work/builtin.cfg" --keys='{Right}{Enter}{Right}{Click:237,49}{Click:213,100}{Click:150,178}Müßig{Click:37,178}XTag{Click:80,20}'
+cp "$work/phone/Team.cfg" "$work/phone.cfg"
+in_folder phone-flag "$work/builtin.cfg" --keys="{Right}{Enter}{Right}{Enter}{Right}{Right}{Right}{Enter}$(phases phone-flag)"
+in_folder phone-saved "$work/phone.cfg" --keys="$(phases phone-saved)"
 
 # The page, served as the README serves it; port 0 takes a free port, which
 # the server names on its first line.
@@ -93,5 +101,9 @@ if [ -z "$port" ]; then
   exit 1
 fi
 
-NODE_PATH=$node_dir/node_modules node "$top/tests/web/browser_test.js" \
-  --url="http://127.0.0.1:$port/" --refs="$work" --chromium="$(command -v chromium)"
+status=0
+for test in browser_test.js phone_test.js; do
+  NODE_PATH=$node_dir/node_modules node "$top/tests/web/$test" \
+    --url="http://127.0.0.1:$port/" --refs="$work" --chromium="$(command -v chromium)" || status=1
+done
+exit $status

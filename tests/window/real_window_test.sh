@@ -273,7 +273,32 @@ expect_at 315 3 "${pal[136]}"
 expect_exit 0
 cmp -s "$play/Team.cfg" "$work/saved.cfg" || fail "closing the window changed Team.cfg"
 
-# ---- 4. The mouse: a move and a click in the window reach a program's
+# ---- 4. The editor by mouse: a click on Deutschland's flag opens its
+# skills, one on the sixth block of its speed takes it from 4 to 6 (two
+# steps, each taking a point from strength), one on Speichern saves.
+step "the editor by mouse: flag, rating block, Speichern"
+mplay=$work/mouse-play
+mkdir "$mplay"
+cp "$archive" "$mplay/action.mnu"
+start "$mplay" xy
+expect_at 315 3 "${pal[136]}"
+click_at() {  # click_at SX SY: a left click at the middle of screen pixel (SX, SY)
+  area
+  xdotool mousemove --window "$wid" $((area_x + (2 * $1 + 1) * area_w / 640)) $((area_y + (2 * $2 + 1) * area_h / 400))
+  xdotool click 1
+}
+mouse_cfg_is() { [ "$(stat -c %s "$mplay/Team.cfg" 2>/dev/null)" = 736 ] &&
+  [ "$(od -An -v -tx1 -j "$1" -N $((${#2} / 2)) "$mplay/Team.cfg" | tr -d ' \n')" = "$2" ]; }
+click_at 237 49
+click_at 213 100
+click_at 80 20
+until_true "$timeout_s" mouse_cfg_is 224 "$(printf 613152 | od -An -tx1 | tr -d ' \n')" ||
+  fail "the clicks did not save Deutschland as 613152: $(od -An -c -j 224 -N 6 "$mplay/Team.cfg" 2>/dev/null)"
+mouse_cfg_is 184 "$(printf 'Deutschland' | od -An -tx1 | tr -d ' \n')00" || fail "the clicks changed a name"
+key Escape
+expect_exit 0
+
+# ---- 5. The mouse: a move and a click in the window reach a program's
 # handler through the driver, and the driver's pointer is drawn where the
 # mouse is.  The tests' mouse program writes each handler call to standard
 # output: "mouse AX BX CX DX", the column in the driver's 640-wide space.
@@ -297,7 +322,7 @@ until_true "$timeout_s" said "mouse 0004 0000 400 150" || fail "the left release
 key Escape
 expect_exit 0
 
-# ---- 5. The tour in its window: a click on a button of its menu and a
+# ---- 6. The tour in its window: a click on a button of its menu and a
 # letter open their pages, and the pages show what the headless tour shows.
 step "tour: a click opens a page, a letter another"
 tour=$build/tour

@@ -16,15 +16,22 @@
 //   frame(address, width, height)  a new picture of width x height RGBA bytes
 //                                  at address in the module's memory; it stays
 //                                  there until the next call
-//   takeKey()                      the oldest key not taken, {code, key, shift}, or null
+//   takeKey()                      the oldest key not taken, {code, key, shift}, or
+//                                  null (also while an older change of the pointer waits)
 //   nextInput()                    a promise, settled once a key has come or
 //                                  closing is set
 //   closing                        true: end the program through its own way out
 //
-//   takePointer()                  the pointer's pixel and buttons when they changed
-//                                  since the last call, {x, y, buttons}, or null
+//   takePointer()                  the oldest change of the pointer not taken,
+//                                  {x, y, buttons, touch}, or null (also while an
+//                                  older key waits); touch: a finger, for which the
+//                                  driver's pointer is never drawn
 //   showCursor(shown)              the browser's own cursor over the canvas, hidden
 //                                  while the mouse driver's pointer is visible
+//   keyWait(waiting)               optional: the program has begun (true) or
+//                                  stopped (false) waiting for a key, as the
+//                                  name editor does; a touch screen brings up
+//                                  its keyboard then
 // pump() hands the pointer to the mouse driver where it takes the keys.
 #include "host/web/backend_web.h"
 
@@ -61,15 +68,21 @@ EM_JS(int, page_take_key, (char* code, int code_size, char* key, int key_size), 
 });
 
 // 0 when the pointer has not moved and no button changed since the last
-// call; else its pixel of the 320 x 200 picture and the buttons (bit 0 left,
-// 1 right, 2 middle) in xyb.
+// call; else its pixel of the 320 x 200 picture, the buttons (bit 0 left,
+// 1 right, 2 middle) and whether it is a finger in xyb.
 EM_JS(int, page_take_pointer, (int* xyb), {
   var p = Module["page"].takePointer();
   if (!p) return 0;
   HEAP32[xyb >> 2] = p.x;
   HEAP32[(xyb >> 2) + 1] = p.y;
   HEAP32[(xyb >> 2) + 2] = p.buttons;
+  HEAP32[(xyb >> 2) + 3] = p.touch ? 1 : 0;
   return 1;
+});
+
+EM_JS(void, page_key_wait, (int waiting), {
+  var page = Module["page"];
+  if (page.keyWait) page.keyWait(waiting !== 0);
 });
 
 EM_JS(void, page_show_cursor, (int shown), {
@@ -118,12 +131,15 @@ class PageBackend final : public machine::Backend {
 
   machine::Input need_key(bool wait, const machine::Screen& screen) override {
     if (page_closing()) return machine::Input::kClosed;
+    key_wait(wait);
     // A key wait shows the screen as it stands at once; so does a look at
     // the keyboard by a program that has stopped waiting for the retrace.
     const bool retraces = now_ns() - last_present_ < 2 * machine::vga::kFramePeriodNs;
     if (wait || !retraces) show(screen);
     pump();
-    while (wait && machine::bios::keys_buffered() == 0) {
+    // The mouse's events reach the program at its next service call; a
+    // wait that fed them returns, so that they do before the next keys.
+    while (wait && machine::bios::keys_buffered() == 0 && !machine::mouse::events_waiting()) {
       page_wait_for_input();
       if (page_closing()) return machine::Input::kClosed;
       pump();
@@ -151,7 +167,10 @@ class PageBackend final : public machine::Backend {
     }
   }
 
-  void finish(const machine::Screen& screen) override { show(screen); }
+  void finish(const machine::Screen& screen) override {
+    key_wait(false);
+    show(screen);
+  }
 
  private:
   // The browser's clock from this backend's start; it never goes back.
@@ -164,21 +183,38 @@ class PageBackend final : public machine::Backend {
 
   void show(const machine::Screen& screen) {
     take_cursor(screen);
-    if (picture().take(screen)) page_frame(picture().rgba(), picture().width(), picture().height());
+    // A finger needs no arrow over what it touches.
+    machine::Screen shown = screen;
+    if (touch_) shown.pointer.visible = false;
+    if (picture().take(shown)) page_frame(picture().rgba(), picture().width(), picture().height());
   }
 
-  // Every key the page holds into the BIOS buffer; the pointer to the mouse driver.
+  void key_wait(bool waiting) {
+    if (waiting == key_wait_) return;
+    key_wait_ = waiting;
+    page_key_wait(waiting);
+  }
+
+  // The keys the page holds into the BIOS buffer and the pointer's changes
+  // to the mouse driver, in the order they came (the page gives each only
+  // when it is the older).  A key waits while events of the mouse do: the
+  // program's next service call hands those to its handler, before the key.
   void pump() {
     char code[40], key[40];
-    for (int shift; (shift = page_take_key(code, sizeof code, key, sizeof key)) >= 0;) {
-      if (const auto k = bios_key(code, key, shift != 0)) machine::bios::push_key(k->scan, k->character);
-    }
-    int xyb[3];
-    if (page_take_pointer(xyb)) {
-      machine::mouse::pointer_at(xyb[0], xyb[1]);
-      machine::mouse::set_button(machine::mouse::Button::kLeft, xyb[2] & 1);
-      machine::mouse::set_button(machine::mouse::Button::kRight, xyb[2] & 2);
-      machine::mouse::set_button(machine::mouse::Button::kMiddle, xyb[2] & 4);
+    int xyb[4];
+    for (;;) {
+      int shift = -1;
+      if (!machine::mouse::events_waiting() && (shift = page_take_key(code, sizeof code, key, sizeof key)) >= 0) {
+        if (const auto k = bios_key(code, key, shift != 0)) machine::bios::push_key(k->scan, k->character);
+      } else if (page_take_pointer(xyb)) {
+        touch_ = xyb[3] != 0;
+        machine::mouse::pointer_at(xyb[0], xyb[1]);
+        machine::mouse::set_button(machine::mouse::Button::kLeft, xyb[2] & 1);
+        machine::mouse::set_button(machine::mouse::Button::kRight, xyb[2] & 2);
+        machine::mouse::set_button(machine::mouse::Button::kMiddle, xyb[2] & 4);
+      } else {
+        return;
+      }
     }
   }
 
@@ -190,6 +226,8 @@ class PageBackend final : public machine::Backend {
 
   PageClock clock_;
   bool pointer_shown_ = false;  // the driver's pointer is visible: the browser's cursor is hidden
+  bool touch_ = false;          // the pointer last came from a finger
+  bool key_wait_ = false;       // the page was told that the program waits for a key
   double start_ms_ = emscripten_get_now();
   std::uint64_t last_real_ = 0;
   std::uint64_t last_present_ = 0;

@@ -13,7 +13,7 @@ if command -v convert >/dev/null; then need_packages $build_packages; else need_
 build=${BUILD_DIR:-$top/build-rel}
 reps=${REPS:-5}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target teamedit_bench >/dev/null
+cmake --build "$build" --target teamedit_bench teamedit archive >/dev/null
 
 # The medians of the repetitions, as CSV (one run per set of counters).
 run() {
@@ -36,3 +36,5 @@ echo "$pcx" | awk -F, '{
   target = name ~ /\/0_/ ? "≥ 15 ×" : "≥ 8 ×"
   printf "| DECOMPRESS, %s (2 entries of 320 × 100) | %.1f µs | SDL_image IMG_LoadPCX_RW: %.1f µs | %.1f × faster | %s |\n", pic, $12, $13, $14, target
 }'
+# The peak memory of a run by the length of its key script (key_memory.sh).
+"$top/bench/key_memory.sh" "$build" --row

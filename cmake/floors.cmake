@@ -15,11 +15,7 @@
 #
 # `floor_root(<floor>)` is the folder to put on a target's include path.
 
-# What a DOS program may call: the PC's services.
-set(FLOOR_MACHINE_SERVICES dos.h bios.h vga.h mouse.h memory.h cpu.h)
-# What the host needs besides: cold start, feeding keys and the mouse, the
-# screen, and the seam a backend implements.
-set(FLOOR_MACHINE_SETUP machine.h backend.h)
+include(${CMAKE_CURRENT_LIST_DIR}/floor_headers.cmake)
 
 set(FLOOR_ROOTS ${CMAKE_BINARY_DIR}/floors)
 

@@ -5,13 +5,23 @@
 #
 #   TEAMEDIT_WEB_ARCHIVE  the action.mnu made by the native mkarchive; it is
 #                         packed into teamedit.data at /play/action.mnu
+#   TEAMEDIT_WEB_ICONS    the folder of icon-192.png and icon-512.png made by
+#                         the native mkarchive --web-icons
 #
-# Out: ${CMAKE_BINARY_DIR}/site/ holds the whole page: index.html, page.js,
-# page.css, touch.js, touch.css, teamedit.js, teamedit.wasm and teamedit.data.
+# Out: ${CMAKE_BINARY_DIR}/site/ holds the whole page: index.html and
+# tour.html (the same page running the tour), the scripts and styles of
+# web/ (touch.js and touch.css among them), the manifest and its icons,
+# teamedit.js, teamedit.wasm, teamedit.data, and sw.js, which caches all of
+# them.
 set(TEAMEDIT_WEB_ARCHIVE "" CACHE FILEPATH "action.mnu built by the native mkarchive")
 if(NOT EXISTS "${TEAMEDIT_WEB_ARCHIVE}")
   message(FATAL_ERROR "TEAMEDIT_WEB_ARCHIVE must name the action.mnu built by the native mkarchive "
                       "(scripts/web does this)")
+endif()
+set(TEAMEDIT_WEB_ICONS "" CACHE PATH "the app icons made by the native mkarchive --web-icons")
+if(NOT EXISTS "${TEAMEDIT_WEB_ICONS}/icon-192.png" OR NOT EXISTS "${TEAMEDIT_WEB_ICONS}/icon-512.png")
+  message(FATAL_ERROR "TEAMEDIT_WEB_ICONS must name the folder where the native mkarchive --web-icons wrote "
+                      "the app icons (scripts/web does this)")
 endif()
 set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
 
@@ -22,9 +32,14 @@ add_library(host_web STATIC src/host/loader.cpp src/host/window_view.cpp src/hos
 target_include_directories(host_web PRIVATE ${HOST_ROOT})
 target_link_libraries(host_web PUBLIC machine common)
 
+# The Team.cfg tool's table, for the preview of a team set that a link carries.
+add_library(teamcfg_show_web STATIC tools/teamcfg/table.cpp tools/teamcfg/show.cpp)
+target_include_directories(teamcfg_show_web PUBLIC tools/teamcfg ${TOOLS_ROOT})
+target_link_libraries(teamcfg_show_web PUBLIC common)
+
 add_executable(teamedit_web src/main/teamedit_web_main.cpp)
 target_include_directories(teamedit_web PRIVATE ${MAIN_ROOT})
-target_link_libraries(teamedit_web PRIVATE programs host_web)
+target_link_libraries(teamedit_web PRIVATE programs host_web teamcfg_show_web)
 set_target_properties(teamedit_web PROPERTIES OUTPUT_NAME teamedit SUFFIX ".js"
                                               RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE})
 # Asyncify turns the program's waits (retrace, keys) into returns to the
@@ -38,12 +53,13 @@ target_link_options(teamedit_web PRIVATE
   -sMODULARIZE=1
   -sEXPORT_NAME=createTeamedit
   -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_teamedit_run_in_page,_teamedit_write_builtin_teams
+  -sEXPORTED_FUNCTIONS=_main,_teamedit_run_in_page,_tour_run_in_page,_teamedit_write_builtin_teams,_teamedit_show_teams
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
   --preload-file ${TEAMEDIT_WEB_ARCHIVE}@/play/action.mnu)
 set_property(TARGET teamedit_web APPEND PROPERTY LINK_DEPENDS ${TEAMEDIT_WEB_ARCHIVE})
 
-set(WEB_PAGE_FILES index.html page.js page.css touch.js touch.css)
+set(WEB_PAGE_FILES index.html page.js page.css touch.js touch.css store.js teams.js share.js app.js app.css
+                   manifest.webmanifest)
 set(WEB_PAGE_OUTPUTS "")
 foreach(f ${WEB_PAGE_FILES})
   add_custom_command(
@@ -52,4 +68,29 @@ foreach(f ${WEB_PAGE_FILES})
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
   list(APPEND WEB_PAGE_OUTPUTS ${WEB_SITE}/${f})
 endforeach()
-add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})
+foreach(f icon-192.png icon-512.png)
+  add_custom_command(
+    OUTPUT ${WEB_SITE}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${TEAMEDIT_WEB_ICONS}/${f} ${WEB_SITE}/${f}
+    DEPENDS ${TEAMEDIT_WEB_ICONS}/${f})
+  list(APPEND WEB_PAGE_OUTPUTS ${WEB_SITE}/${f})
+endforeach()
+# The tour's page is the editor's with the other program.
+add_custom_command(
+  OUTPUT ${WEB_SITE}/tour.html
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/web/index.html -DOUT=${WEB_SITE}/tour.html
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_tour_page.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/cmake/web_tour_page.cmake)
+list(APPEND WEB_PAGE_OUTPUTS ${WEB_SITE}/tour.html)
+
+# The service worker names every file above and a digest of them all, so
+# that any change of the build is a new worker with a cache of its own.
+set(WEB_CACHED ${WEB_PAGE_FILES} tour.html icon-192.png icon-512.png teamedit.js teamedit.wasm teamedit.data)
+add_custom_command(
+  OUTPUT ${WEB_SITE}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${WEB_SITE} -DIN=${CMAKE_SOURCE_DIR}/web/sw.js -DOUT=${WEB_SITE}/sw.js
+          "-DFILES=${WEB_CACHED}" -P ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake ${WEB_PAGE_OUTPUTS}
+          teamedit_web ${TEAMEDIT_WEB_ARCHIVE}
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUTPUTS} ${WEB_SITE}/sw.js)

@@ -1,14 +1,17 @@
-// The page around the editor: the canvas, the keys, Team.cfg in the
+// The page around the program: the canvas, the keys, Team.cfg in the
 // browser's storage, and the runs of the program.
 //
-//   Module.page   the backend's other side (src/host/backend_web.cpp):
+//   Module.page   the backend's other side (src/host/web/backend_web.cpp):
 //                 frame(), takeKey(), nextInput(), closing
+//   the program   the editor, or the tour where the body says
+//                 data-program="tour" (tour.html)
 //   /play         the start folder: action.mnu comes packed in teamedit.data,
-//                 Team.cfg is put there from IndexedDB (database "teamedit",
-//                 store "files", key "Team.cfg") before every run, and goes
-//                 back there whenever the program has written it
+//                 Team.cfg is put there from IndexedDB before every run, and
+//                 goes back there whenever the program has written it
+//                 (teams.js, store.js)
 //   first visit   nothing stored: the program saves its built-in teams once,
 //                 unseen, and that Team.cfg is the one stored
+//   share.js      the link that carries Team.cfg; app.js the offline copy
 'use strict';
 
 (function () {
@@ -16,8 +19,7 @@
   const CFG = 'Team.cfg';
   const CFG_PATH = FOLDER + '/' + CFG;
   const CFG_BYTES = 736; // 16 teams of a 40-byte name and six ratings
-  const DB_NAME = 'teamedit';
-  const DB_STORE = 'files';
+  const PROGRAM = document.body.dataset.program === 'tour' ? 'tour' : 'teamedit';
   const MOST_KEYS_HELD = 64; // the page's queue; the BIOS buffer takes 16 of them
 
   const canvas = document.getElementById('canvas');
@@ -33,9 +35,8 @@
   const statusLine = document.getElementById('status');
 
   let Module = null;
-  let db = null;
   let running = null; // the promise of the run in progress
-  let stored = null; // the bytes of Team.cfg last put into the storage
+  let teams = null; // teams.js: the start folder's Team.cfg and the storage
 
   function say(text, error) {
     statusLine.textContent = text;
@@ -166,32 +167,7 @@
     canvas.style.cursor = shown ? '' : 'none';
   };
 
-  // ---- Team.cfg in the browser's storage
-
-  function openStore() {
-    return new Promise((resolve) => {
-      let request;
-      try {
-        request = indexedDB.open(DB_NAME, 1);
-      } catch (e) {
-        resolve(null);
-        return;
-      }
-      request.onupgradeneeded = () => request.result.createObjectStore(DB_STORE);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
-    });
-  }
-
-  function storeRequest(mode, act) {
-    return new Promise((resolve, reject) => {
-      const t = db.transaction(DB_STORE, mode);
-      const request = act(t.objectStore(DB_STORE));
-      t.oncomplete = () => resolve(request.result);
-      t.onerror = () => reject(t.error);
-      t.onabort = () => reject(t.error);
-    });
-  }
+  // ---- Team.cfg in the start folder; teams.js keeps it in the storage
 
   function readCfg() {
     try {
@@ -201,27 +177,23 @@
     }
   }
 
-  function same(a, b) {
-    if (!a || !b || a.length !== b.length) return false;
-    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-    return true;
+  function writeCfg(bytes) {
+    Module.FS.writeFile(CFG_PATH, bytes);
   }
 
-  // Team.cfg from the start folder into the storage, when it differs from
-  // what is stored; one after another.
-  let persisting = Promise.resolve();
+  // Which file stands at Team.cfg, and since when: a save by the program
+  // puts a new one there.
+  function cfgStamp() {
+    try {
+      const st = Module.FS.stat(CFG_PATH);
+      return st.ino + ':' + st.mtime.getTime();
+    } catch (e) {
+      return null;
+    }
+  }
+
   function persist() {
-    persisting = persisting.then(async () => {
-      const bytes = readCfg();
-      if (!db || !bytes || same(bytes, stored)) return;
-      try {
-        await storeRequest('readwrite', (s) => s.put(bytes, CFG));
-        stored = bytes;
-      } catch (e) {
-        say('Team.cfg konnte im Browser nicht gespeichert werden: ' + e, true);
-      }
-    });
-    return persisting;
+    return teams ? teams.programWrote() : Promise.resolve();
   }
 
   // The program saves Team.cfg into a new file and renames it; every rename
@@ -263,7 +235,8 @@
     running = (async () => {
       let status;
       try {
-        status = await Module.ccall('teamedit_run_in_page', 'number', [], [], { async: true });
+        await teams.beforeRun();
+        status = await Module.ccall(PROGRAM + '_run_in_page', 'number', [], [], { async: true });
       } catch (e) {
         say('Das Programm ist abgebrochen: ' + e + ' (Seite neu laden)', true);
         return;
@@ -302,9 +275,7 @@
     loadButton.disabled = true;
     try {
       await stop();
-      Module.FS.writeFile(CFG_PATH, bytes);
-      await persist();
-      say('„' + file.name + '“ geladen.');
+      if (await teams.replace(bytes)) say('„' + file.name + '“ geladen.');
     } finally {
       loadButton.disabled = false;
     }
@@ -357,34 +328,32 @@
     if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
   });
 
+  // Ends the run in progress, puts `bytes` in the storage, and starts again.
+  async function replaceTeams(bytes) {
+    await stop();
+    const ok = await teams.replace(bytes);
+    run();
+    return ok;
+  }
+
   async function start() {
-    db = await openStore();
-    if (!db) say('Der Speicher des Browsers fehlt: Gespeichertes geht beim Neuladen verloren.', true);
     try {
       Module = await createTeamedit({ page });
     } catch (e) {
       say('Das Programm konnte nicht geladen werden: ' + e, true);
       return;
     }
-    watchWrites(Module.FS);
-    let saved = null;
-    if (db) {
-      try {
-        saved = await storeRequest('readonly', (s) => s.get(CFG));
-      } catch (e) {
-        saved = null;
-      }
-    }
-    if (saved instanceof Uint8Array) {
-      Module.FS.writeFile(CFG_PATH, saved);
-      stored = saved;
-    } else {
+    teams = PageTeams({ readCfg, writeCfg, cfgStamp, stop, run, say });
+    const builtin = async () => {
       await Module.ccall('teamedit_write_builtin_teams', 'number', [], [], { async: true });
-      await persist();
-    }
+      return readCfg();
+    };
+    if (!(await teams.start(builtin)) && !readCfg()) await builtin();
+    watchWrites(Module.FS);
     loadButton.disabled = false;
     saveButton.disabled = false;
     if (!statusLine.classList.contains('error')) say('');
+    if (window.PageShare) PageShare({ Module, readCfg, replaceTeams, say });
     run();
   }
 

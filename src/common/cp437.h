@@ -19,6 +19,9 @@ std::string to_utf8(std::string_view bytes);
 // nullopt for malformed UTF-8 or a character outside code page 437.
 std::optional<std::string> from_utf8(std::string_view text);
 
+// Appends the UTF-8 sequence of u (up to U+10FFFF).
+void encode_utf8(char32_t u, std::string& out);
+
 // Decodes one UTF-8 sequence at text[pos] and advances pos past it; nullopt
 // (pos unchanged) for a malformed, overlong or cut-short sequence, a
 // surrogate or a value beyond Unicode.

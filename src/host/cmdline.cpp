@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "common/cp437.h"
 #include "host/headless/backend_headless.h"
@@ -65,18 +63,6 @@ std::optional<std::string> to_cp437(const std::string& arg, std::string& error) 
     }
   }
   return word;
-}
-
-bool read_file(const std::string& path, std::string& text) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  text = s.str();
-  return true;
 }
 
 bool parse_memory(const std::string& value, unsigned& kb) {
@@ -145,17 +131,15 @@ static std::optional<Options> parse_arguments(int argc, const char* const* argv,
       }
       o.video = value;
     } else if (name == "--keys" || name == "--keys-file") {
-      std::string text = value;
-      if (name == "--keys-file" && (value.empty() || !read_file(value, text))) {
-        error = "cannot read the keys file \"" + value + "\"";
-        return std::nullopt;
-      }
+      // Read through once here, so that a bad key is a usage error before
+      // anything runs; the run reads it again as it types the keys.
+      KeySource source{name == "--keys-file", value};
       std::string why;
-      if (!parse_keys(text, why)) {
+      if (!check_key_source(source, why, o.key_shots)) {
         error = name + ": " + why;
         return std::nullopt;
       }
-      o.keys = o.keys.value_or("") + text;
+      o.keys.push_back(std::move(source));
     } else if (name == "--screenshot") {
       if (value.empty()) {
         error = "--screenshot needs a file name: --screenshot=FILE.png";
@@ -211,9 +195,12 @@ std::string usage(std::string_view command, std::string_view shown) {
          "                         keyboard empty; when they are used up, headless, the\n"
          "                         program ends through its normal way out\n"
          "  --keys-file=FILE       the same, read from FILE (may be given with --keys;\n"
-         "                         the keys are typed in the order given)\n"
+         "                         the keys are typed in the order given); FILE must be\n"
+         "                         a regular file (not a FIFO or a device), of any size:\n"
+         "                         it is checked whole first, then read as it is typed\n"
          "  --screenshot=FILE.png  at the end, write the last 320 x 200 frame shown as an\n"
-         "                         8-bit indexed PNG with the display's palette\n"
+         "                         8-bit indexed PNG with the display's palette (FILE a\n"
+         "                         new name or a regular file)\n"
          "  --memory=KB            top of conventional memory, 1 to 640 (default 640)\n"
          "  --mouse=none|driver    without a mouse driver (interrupt 33h function 0\n"
          "                         reports none), or with one (the default)\n"
@@ -228,7 +215,8 @@ std::string usage(std::string_view command, std::string_view shown) {
          "key notation: characters as UTF-8, typed in code page 437 (\"\xC3\xA4\" is 84h,\n"
          "  \"\xC3\x9F\" E1h); named keys in braces: {Enter} {Esc} {Tab} {Backspace} {Up} {Down}\n"
          "  {Left} {Right} {Home} {End} {Ins} {Del} {F1} .. {F12}; {{ types a brace;\n"
-         "  {Shot:FILE.png} writes a screenshot when the keys before it have been taken;\n"
+         "  {Shot:FILE.png} writes a screenshot when the keys before it have been taken\n"
+         "  (as --screenshot does);\n"
          "  line breaks type nothing.  Mouse items: {Move:X,Y} moves the mouse to pixel\n"
          "  (X, Y) of the 320 x 200 picture; {LeftDown} {LeftUp} {RightDown} {RightUp}\n"
          "  {MiddleDown} {MiddleUp} press and release its buttons; {Click:X,Y} is a move,\n"
@@ -238,8 +226,9 @@ std::string usage(std::string_view command, std::string_view shown) {
          "files: action.mnu in the folder, else the installed one (../share/teamedit/\n"
          "  beside the program's bin/) as a read-only file; Team.cfg in the folder.\n"
          "\n"
-         "exit status: 0 normal end, 1 after a fatal error, 2 bad host command line or\n"
-         "  no display (and, without --video, no keys either).\n";
+         "exit status: 0 normal end, 1 after a fatal error or when a screenshot could\n"
+         "  not be written (the run happened, its picture was not kept), 2 bad host\n"
+         "  command line or no display (and, without --video, no keys either).\n";
 }
 
 std::string command_tail(const std::vector<std::string>& args) {
@@ -269,11 +258,11 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
     std::printf("%s %s\n", command_name().c_str(), kVersion);
     return 0;
   }
-  std::vector<KeyItem> keys;
-  if (options->keys) keys = *parse_keys(*options->keys, error);  // checked while parsing
+  KeyScript keys(options->keys, options->key_shots);
+  bool shot_failed = false;
 
   const std::string video = options->video.empty() ? default_video() : options->video;
-  if (options->video.empty() && video == "headless" && !options->keys) {
+  if (options->video.empty() && video == "headless" && options->keys.empty()) {
     // Headless with no keys, the program would start and end unseen.
     std::fprintf(stderr, "%s: no display was found (%s); to run without a window give --video=headless and the "
                          "keys to type (--keys=TEXT or --keys-file=FILE)\n",
@@ -314,7 +303,7 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
                    command_name().c_str(), error.c_str());
       return 2;
     }
-    machine::set_backend(add_key_script(std::move(window), std::move(keys), options->screenshot));
+    machine::set_backend(add_key_script(std::move(window), std::move(keys), options->screenshot, &shot_failed));
 #else
     std::fprintf(stderr, "%s: no display could be opened (this build has no window support); "
                          "use --video=headless to run without a window\n",
@@ -322,7 +311,7 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
     return 2;
 #endif
   } else {
-    machine::set_backend(make_headless_backend(std::move(keys), options->screenshot));
+    machine::set_backend(make_scripted_backend(std::move(keys), options->screenshot, &shot_failed));
   }
 
   config.memory_kb = options->memory_kb;
@@ -339,7 +328,8 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
   if (const std::optional<std::string> hint = end_hint(console.line(), config.root)) {
     std::fprintf(stderr, "%s\n", hint->c_str());
   }
-  return status;
+  // The run happened, but what it was to leave could not be kept.
+  return status == 0 && shot_failed ? 1 : status;
 }
 
 }  // namespace host

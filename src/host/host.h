@@ -15,13 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "host/key_script.h"
 #include "machine/machine.h"
 
 namespace host {
 
 struct Options {
   std::string video;                  // "headless" or "sdl"; empty: the default
-  std::optional<std::string> keys;    // --keys / --keys-file, in the key notation
+  std::vector<KeySource> keys;        // --keys / --keys-file in their order, checked, not yet read for the run
+  int key_shots = 0;                  // the {Shot:} items among them
   std::optional<std::string> screenshot;  // --screenshot=FILE.png, written at the end
   unsigned memory_kb = 640;           // --memory=KB: top of conventional memory
   bool mouse = true;                  // --mouse=none: no mouse driver

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "common/cp437.h"
+#include "common/pc_keyboard.h"
 #include "host/one_line.h"
 #include "machine/vga.h"
 
@@ -18,46 +19,24 @@ namespace host {
 
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  std::uint8_t scan;
-  std::uint8_t character;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 0x1C, 0x0D}, {"Esc", 0x01, 0x1B},  {"Tab", 0x0F, 0x09},  {"Backspace", 0x0E, 0x08},
-    {"Up", 0x48, 0},       {"Down", 0x50, 0},    {"Left", 0x4B, 0},    {"Right", 0x4D, 0},
-    {"Home", 0x47, 0},     {"End", 0x4F, 0},     {"Ins", 0x52, 0},     {"Del", 0x53, 0},
-    {"F1", 0x3B, 0},       {"F2", 0x3C, 0},      {"F3", 0x3D, 0},      {"F4", 0x3E, 0},
-    {"F5", 0x3F, 0},       {"F6", 0x40, 0},      {"F7", 0x41, 0},      {"F8", 0x42, 0},
-    {"F9", 0x43, 0},       {"F10", 0x44, 0},     {"F11", 0x85, 0},     {"F12", 0x86, 0},
-};
-
 // The scan code of the key that types an ASCII character on a US keyboard.
 constexpr std::array<std::uint8_t, 128> kAsciiScan = [] {
   std::array<std::uint8_t, 128> s{};
-  auto row = [&s](std::string_view plain, std::string_view shifted, std::uint8_t first) {
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-      s[static_cast<unsigned char>(plain[i])] = static_cast<std::uint8_t>(first + i);
-      s[static_cast<unsigned char>(shifted[i])] = static_cast<std::uint8_t>(first + i);
-    }
-  };
-  row("1234567890-=", "!@#$%^&*()_+", 0x02);
-  row("qwertyuiop[]", "QWERTYUIOP{}", 0x10);
-  row("asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E);
-  row("\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B);
-  s[' '] = 0x39;
-  s['\t'] = 0x0F;
+  for (const pc_keyboard::Place& p : pc_keyboard::kPlaces) {
+    if (p.plain) s[static_cast<unsigned char>(p.plain)] = p.scan;
+    if (p.shift) s[static_cast<unsigned char>(p.shift)] = p.scan;
+  }
   return s;
 }();
 
 std::uint8_t scan_of(std::uint8_t c) {
   if (c < 0x80) return kAsciiScan[c];
+  // The German letters on their keys of a German keyboard.
   switch (c) {
-    case 0x84: case 0x8E: return 0x28;  // ä Ä
-    case 0x94: case 0x99: return 0x27;  // ö Ö
-    case 0x81: case 0x9A: return 0x1A;  // ü Ü
-    case 0xE1: return 0x0C;             // ß
+    case 0x84: case 0x8E: return pc_keyboard::scan_at("Quote");        // ä Ä
+    case 0x94: case 0x99: return pc_keyboard::scan_at("Semicolon");    // ö Ö
+    case 0x81: case 0x9A: return pc_keyboard::scan_at("BracketLeft");  // ü Ü
+    case 0xE1: return pc_keyboard::scan_at("Minus");                   // ß
     default: return 0;
   }
 }
@@ -137,88 +116,100 @@ KeyItem button_item(machine::mouse::Button button, bool down) {
 
 }  // namespace
 
+KeyStep parse_key_item(std::string_view text, std::size_t& pos, bool final, std::size_t base,
+                       std::vector<KeyItem>& items, std::string& error) {
+  const char c = text[pos];
+  if (c == '\n' || c == '\r') {  // line breaks of a keys file type nothing
+    ++pos;
+    return KeyStep::kNothing;
+  }
+  if (c == '{') {
+    if (pos + 1 >= text.size() && !final) return KeyStep::kMore;
+    if (pos + 1 < text.size() && text[pos + 1] == '{') {
+      items.push_back(key(kAsciiScan['{'], '{'));
+      pos += 2;
+      return KeyStep::kItem;
+    }
+    const std::size_t close = text.find('}', pos + 1);
+    if (close == std::string_view::npos) {
+      if (!final) return KeyStep::kMore;
+      error = "unclosed '{' in the keys at position " + std::to_string(base + pos + 1);
+      return KeyStep::kError;
+    }
+    const std::string_view name = text.substr(pos + 1, close - pos - 1);
+    constexpr std::string_view kShot = "Shot:";
+    constexpr std::string_view kMove = "Move:";
+    constexpr std::string_view kClick = "Click:";
+    if (starts_with_ignoring_case(name, kMove) || starts_with_ignoring_case(name, kClick)) {
+      const bool click = starts_with_ignoring_case(name, kClick);
+      KeyItem move;
+      if (!parse_position(name, name.substr((click ? kClick : kMove).size()), move, error)) return KeyStep::kError;
+      items.push_back(std::move(move));
+      if (click) {
+        items.push_back(button_item(machine::mouse::Button::kLeft, true));
+        items.push_back(button_item(machine::mouse::Button::kLeft, false));
+      }
+      pos = close + 1;
+      return KeyStep::kItem;
+    }
+    if (const auto b = std::find_if(std::begin(kMouseButtons), std::end(kMouseButtons),
+                                    [name](const MouseButton& m) { return equal_ignoring_case(m.name, name); });
+        b != std::end(kMouseButtons)) {
+      items.push_back(button_item(b->button, b->down));
+      pos = close + 1;
+      return KeyStep::kItem;
+    }
+    if (starts_with_ignoring_case(name, kShot)) {
+      const std::string_view path = name.substr(kShot.size());
+      if (path.empty()) {
+        error = "{Shot:} needs a file name, as in {Shot:screen.png}";
+        return KeyStep::kError;
+      }
+      KeyItem shot;
+      shot.kind = KeyItem::Kind::kShot;
+      shot.path = std::string(path);
+      items.push_back(std::move(shot));
+      pos = close + 1;
+      return KeyStep::kItem;
+    }
+    const pc_keyboard::Named* found = nullptr;
+    for (const pc_keyboard::Named& k : pc_keyboard::kNamed) {
+      if (!k.notation.empty() && equal_ignoring_case(k.notation, name)) found = &k;
+    }
+    if (!found) {
+      error = "unknown key name {" + one_line(name) + "}";
+      return KeyStep::kError;
+    }
+    items.push_back(key(static_cast<std::uint8_t>(found->plain >> 8), static_cast<std::uint8_t>(found->plain)));
+    pos = close + 1;
+    return KeyStep::kItem;
+  }
+  const std::size_t at = pos;
+  const std::optional<char32_t> u = cp437::decode_utf8(text, pos);
+  if (!u) {
+    // A character the piece read so far cuts short.
+    if (!final && text.size() - at < 4) return KeyStep::kMore;
+    error = "the keys are not valid UTF-8 at byte " + std::to_string(base + at + 1);
+    return KeyStep::kError;
+  }
+  if (*u != '\t' && (*u < 0x20 || *u == 0x7F)) {
+    error = "a control character in the keys at byte " + std::to_string(base + at + 1) +
+            " (write named keys in braces, as {Enter})";
+    return KeyStep::kError;
+  }
+  const std::optional<std::uint8_t> ch = cp437::from_unicode(*u);
+  if (!ch) {
+    error = "'" + std::string(text.substr(at, pos - at)) + "' is not in code page 437 and cannot be typed";
+    return KeyStep::kError;
+  }
+  items.push_back(key(scan_of(*ch), *ch));
+  return KeyStep::kItem;
+}
+
 std::optional<std::vector<KeyItem>> parse_keys(std::string_view text, std::string& error) {
   std::vector<KeyItem> items;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const char c = text[pos];
-    if (c == '\n' || c == '\r') {  // line breaks of a keys file type nothing
-      ++pos;
-      continue;
-    }
-    if (c == '{') {
-      if (pos + 1 < text.size() && text[pos + 1] == '{') {
-        items.push_back(key(kAsciiScan['{'], '{'));
-        pos += 2;
-        continue;
-      }
-      const std::size_t close = text.find('}', pos + 1);
-      if (close == std::string_view::npos) {
-        error = "unclosed '{' in the keys at position " + std::to_string(pos + 1);
-        return std::nullopt;
-      }
-      const std::string_view name = text.substr(pos + 1, close - pos - 1);
-      pos = close + 1;
-      constexpr std::string_view kShot = "Shot:";
-      constexpr std::string_view kMove = "Move:";
-      constexpr std::string_view kClick = "Click:";
-      if (starts_with_ignoring_case(name, kMove) || starts_with_ignoring_case(name, kClick)) {
-        const bool click = starts_with_ignoring_case(name, kClick);
-        KeyItem move;
-        if (!parse_position(name, name.substr((click ? kClick : kMove).size()), move, error)) return std::nullopt;
-        items.push_back(std::move(move));
-        if (click) {
-          items.push_back(button_item(machine::mouse::Button::kLeft, true));
-          items.push_back(button_item(machine::mouse::Button::kLeft, false));
-        }
-        continue;
-      }
-      if (const auto b = std::find_if(std::begin(kMouseButtons), std::end(kMouseButtons),
-                                      [name](const MouseButton& m) { return equal_ignoring_case(m.name, name); });
-          b != std::end(kMouseButtons)) {
-        items.push_back(button_item(b->button, b->down));
-        continue;
-      }
-      if (starts_with_ignoring_case(name, kShot)) {
-        const std::string_view path = name.substr(kShot.size());
-        if (path.empty()) {
-          error = "{Shot:} needs a file name, as in {Shot:screen.png}";
-          return std::nullopt;
-        }
-        KeyItem shot;
-        shot.kind = KeyItem::Kind::kShot;
-        shot.path = std::string(path);
-        items.push_back(std::move(shot));
-        continue;
-      }
-      const NamedKey* found = nullptr;
-      for (const NamedKey& k : kNamedKeys) {
-        if (equal_ignoring_case(k.name, name)) found = &k;
-      }
-      if (!found) {
-        error = "unknown key name {" + one_line(name) + "}";
-        return std::nullopt;
-      }
-      items.push_back(key(found->scan, found->character));
-      continue;
-    }
-    const std::size_t at = pos;
-    const std::optional<char32_t> u = cp437::decode_utf8(text, pos);
-    if (!u) {
-      error = "the keys are not valid UTF-8 at byte " + std::to_string(at + 1);
-      return std::nullopt;
-    }
-    if (*u != '\t' && (*u < 0x20 || *u == 0x7F)) {
-      error = "a control character in the keys at byte " + std::to_string(at + 1) +
-              " (write named keys in braces, as {Enter})";
-      return std::nullopt;
-    }
-    const std::optional<std::uint8_t> ch = cp437::from_unicode(*u);
-    if (!ch) {
-      error = "'" + std::string(text.substr(at, pos - at)) + "' is not in code page 437 and cannot be typed";
-      return std::nullopt;
-    }
-    items.push_back(key(scan_of(*ch), *ch));
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (parse_key_item(text, pos, true, 0, items, error) == KeyStep::kError) return std::nullopt;
   }
   return items;
 }

@@ -34,4 +34,14 @@ struct KeyItem {
 // code page 437 or a mouse position off the picture.
 std::optional<std::vector<KeyItem>> parse_keys(std::string_view text, std::string& error);
 
+// One item of the notation at text[pos] (text not empty there), for a
+// reader that takes the notation piece by piece.  kItem: its keys were
+// appended to `items` (a click gives three) and pos is past it; kNothing: a
+// line break, passed over; kMore: the text ends inside the item and, not
+// being `final`, may go on; kError: `error` says why, with positions
+// counted from `base`, where text starts in the whole notation.
+enum class KeyStep { kItem, kNothing, kMore, kError };
+KeyStep parse_key_item(std::string_view text, std::size_t& pos, bool final, std::size_t base,
+                       std::vector<KeyItem>& items, std::string& error);
+
 }  // namespace host

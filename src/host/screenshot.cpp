@@ -6,7 +6,10 @@
 #include "machine/vga.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -123,9 +126,28 @@ bool write_indexed_png(const std::string& path, const std::uint8_t* pixels, cons
     error = path + ": " + error;
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  // Only a regular file is written (or made): a FIFO, a device or a folder
+  // is refused at once, before and after the open, which does not wait and
+  // does not cut the file until it is known to be one.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = path + ": not a regular file";
+    return false;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+    error = path + ": not a regular file";
+    ::close(fd);
+    return false;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
   if (!file) {
     error = path + ": " + std::strerror(errno);
+    ::close(fd);
     return false;
   }
   PngError err;

@@ -227,8 +227,10 @@ void View::resize(int w, int h, std::uint32_t* pixels, int pitch) {
 }
 
 bool View::take_graphics(const machine::Screen& s) {
-  if (!s.dac || std::memcmp(s.dac, gfx_dac_.data(), gfx_dac_.size()) == 0) return false;
-  std::memcpy(gfx_dac_.data(), s.dac, gfx_dac_.size());
+  if (!s.dac) return false;
+  const machine::Screen::Dac dac = s.dac_view();
+  if (std::equal(dac.begin(), dac.end(), gfx_dac_.begin())) return false;
+  std::copy(dac.begin(), dac.end(), gfx_dac_.begin());
   for (int i = 0; i < 256; ++i) {
     colours_[i] = rgb(dac_to_8bit(gfx_dac_[i * 3] & 63), dac_to_8bit(gfx_dac_[i * 3 + 1] & 63),
                       dac_to_8bit(gfx_dac_[i * 3 + 2] & 63));
@@ -237,17 +239,17 @@ bool View::take_graphics(const machine::Screen& s) {
 }
 
 bool View::take_text(const machine::Screen& s) {
-  static const std::array<std::uint8_t, 4000> no_text{};
-  static const std::array<std::uint8_t, 1024> no_font{};
-  const std::uint8_t* text = s.text ? s.text : no_text.data();
-  const std::uint8_t* font = s.font ? s.font : no_font.data();
+  static const machine::ScreenCopy<machine::Screen::Text> no_text{};
+  static const machine::ScreenCopy<machine::Screen::Font> no_font{};
+  const machine::Screen::Text text = s.text ? s.text_view() : machine::Screen::Text(no_text);
+  const machine::Screen::Font font = s.font ? s.font_view() : machine::Screen::Font(no_font);
   if (has_text_ && s.cursor_x == cursor_x_ && s.cursor_y == cursor_y_ && s.pointer == text_pointer_ &&
-      std::memcmp(text, text_.data(), text_.size()) == 0 && std::memcmp(font, font_.data(), font_.size()) == 0)
+      std::equal(text.begin(), text.end(), text_.begin()) && std::equal(font.begin(), font.end(), font_.begin()))
     return false;
   has_text_ = true;
   text_pointer_ = s.pointer;
-  std::memcpy(text_.data(), text, text_.size());
-  std::memcpy(font_.data(), font, font_.size());
+  std::copy(text.begin(), text.end(), text_.begin());
+  std::copy(font.begin(), font.end(), font_.begin());
   cursor_x_ = s.cursor_x;
   cursor_y_ = s.cursor_y;
   return true;
@@ -282,7 +284,8 @@ const std::vector<Rect>& View::update(const machine::Screen& screen) {
     if (screen.pixels) {
       const std::uint8_t* pixels = screen.pixels;
       if (screen.pointer.visible) {
-        with_pointer_.assign(pixels, pixels + gfx_pixels_.size());
+        const machine::Screen::Pixels view = screen.pixel_view();
+        with_pointer_.assign(view.begin(), view.end());
         draw_pointer(with_pointer_.data(), gfx_dac_.data(), screen.pointer.x, screen.pointer.y);
         pixels = with_pointer_.data();
       }

@@ -135,12 +135,12 @@ class View {
 
   // The raw screen state behind the picture; mode 13h shows gfx_pixels_ itself.
   bool has_graphics_ = false;
-  std::array<std::uint8_t, 64000> gfx_pixels_{};
+  machine::ScreenCopy<machine::Screen::Pixels> gfx_pixels_{};
   std::vector<std::uint8_t> with_pointer_;  // the frame and the pointer drawn into it
   machine::Screen::Pointer text_pointer_;   // the pointer drawn into the text picture
-  std::array<std::uint8_t, 768> gfx_dac_{};
-  std::array<std::uint8_t, 4000> text_{};
-  std::array<std::uint8_t, 1024> font_{};
+  machine::ScreenCopy<machine::Screen::Dac> gfx_dac_{};
+  machine::ScreenCopy<machine::Screen::Text> text_{};
+  machine::ScreenCopy<machine::Screen::Font> font_{};
   int cursor_x_ = -1, cursor_y_ = -1;
   bool has_text_ = false;
 

@@ -9,18 +9,23 @@
 //   clock: now()/wait_until() are the backend's (virtual headless, host clock in a window)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
+
+#include "machine/bios.h"
+#include "machine/vga.h"
 
 namespace machine {
 
 struct Screen {
   std::uint8_t mode;              // 03h text or 13h graphics
-  const std::uint8_t* pixels;     // mode 13h: vga::kPixels palette indices
+  const std::uint8_t* pixels;     // mode 13h: palette indices, row after row
   const std::uint8_t* text;       // mode 03h: 80 x 25 character/attribute pairs; the attribute's
                                   // low nibble is the ink, bits 4..6 the paper, each a DAC entry 0..15
-  const std::uint8_t* font;       // 8 x 8 shapes of codes 0..127 (text mode shows them)
-  const std::uint8_t* dac;        // vga::kDacBytes of 6-bit r, g, b
+  const std::uint8_t* font;       // the ROM font's 8 x 8 shapes of codes 0..127 (text mode shows them)
+  const std::uint8_t* dac;        // 6-bit r, g, b of each entry
   int cursor_x, cursor_y;         // text cursor
   // The mouse driver's pointer: the host draws it over the picture while it
   // is visible (it is never in display memory).  x, y: the pixel of the
@@ -30,7 +35,23 @@ struct Screen {
     int x = 0, y = 0;
     bool operator==(const Pointer&) const = default;
   } pointer = {};
+
+  // What each pointer above points at, sized: a backend takes the screen
+  // through these views and keeps copies of their size (ScreenCopy), and
+  // writes no size of its own.  A view of a null pointer is not to be taken.
+  using Pixels = std::span<const std::uint8_t, vga::kPixels>;
+  using Text = std::span<const std::uint8_t, vga::kTextBytes>;
+  using Font = std::span<const std::uint8_t, bios::kFontBytes>;
+  using Dac = std::span<const std::uint8_t, vga::kDacBytes>;
+  Pixels pixel_view() const { return Pixels(pixels, Pixels::extent); }
+  Text text_view() const { return Text(text, Text::extent); }
+  Font font_view() const { return Font(font, Font::extent); }
+  Dac dac_view() const { return Dac(dac, Dac::extent); }
 };
+
+// A backend's own copy of one of a screen's views.
+template <typename View>
+using ScreenCopy = std::array<std::uint8_t, View::extent>;
 
 enum class Input {
   kReady,   // keys were put into the buffer

@@ -20,8 +20,12 @@ void read_dac_block(std::uint16_t first, std::uint16_t count, farptr dest);  // 
 // The teletype cursor, in the character grid of the mode (80 x 25 text, 40 x 25 in mode 13h).
 int cursor_column();
 int cursor_row();
-// The 8 x 8 character shapes of codes 0..127 in the ROM at F000:FA6E.
+// The 8 x 8 character shapes of codes 0..127 in the ROM at F000:FA6E, a
+// byte a row, top row first, bit 7 leftmost.
 inline constexpr farptr kRomFont = memory::make_far(0xF000, 0xFA6E);
+inline constexpr int kFontCell = 8;
+inline constexpr int kFontCodes = 128;
+inline constexpr int kFontBytes = kFontCodes * kFontCell;  // 1024
 
 // --- keyboard, interrupt 16h, and the buffer behind it ---
 // A key as the BIOS keeps it: scan code in the high byte, character in the low.

@@ -5,12 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/bios.h"
 #include "machine/vga.h"
 
 namespace machine::bios::detail {
 
-// The 8 x 8 shapes of codes 0..127, 8 bytes each, top row first, bit 7 leftmost.
-extern const std::array<std::uint8_t, 128 * 8> kFontShapes;
+// The shapes of the ROM font (kRomFont).
+extern const std::array<std::uint8_t, kFontBytes> kFontShapes;
 
 // The DAC that every mode set loads, 6-bit r, g, b.  Entries 0..15 are the
 // sixteen text colours that an attribute nibble selects.

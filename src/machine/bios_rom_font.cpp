@@ -1186,10 +1186,10 @@ constexpr std::uint8_t row_bits(const char* row) {
 
 }  // namespace
 
-constexpr std::array<std::uint8_t, 128 * 8> kFontShapes = [] {
-  std::array<std::uint8_t, 128 * 8> shapes{};
-  for (int ch = 0; ch < 128; ++ch) {
-    for (int r = 0; r < 8; ++r) shapes[ch * 8 + r] = row_bits(kDrawings[ch][r]);
+constexpr std::array<std::uint8_t, kFontBytes> kFontShapes = [] {
+  std::array<std::uint8_t, kFontBytes> shapes{};
+  for (int ch = 0; ch < kFontCodes; ++ch) {
+    for (int r = 0; r < kFontCell; ++r) shapes[ch * kFontCell + r] = row_bits(kDrawings[ch][r]);
   }
   return shapes;
 }();

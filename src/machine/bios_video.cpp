@@ -26,7 +26,7 @@ namespace {
 using vga::kTextColumns;
 using vga::kWidth;
 constexpr int kRows = vga::kTextRows;
-constexpr int kCell = 8;  // the ROM font's cells are 8 x 8 in both modes
+constexpr int kCell = kFontCell;  // the ROM font's cells are 8 x 8 in both modes
 constexpr int kGraphicsColumns = kWidth / kCell;
 constexpr std::uint8_t kTextAttribute = 0x07;
 constexpr std::uint8_t kGraphicsInk = 15;
@@ -58,7 +58,7 @@ void clear_text() {
 void scroll_up() {
   if (g.mode == kVgaMode) {
     std::uint8_t* px = memory::segment(vga::kDisplaySegment);
-    constexpr int kCellRowBytes = kWidth * 8;
+    constexpr int kCellRowBytes = kWidth * kCell;
     std::memmove(px, px + kCellRowBytes, (kRows - 1) * kCellRowBytes);
     std::memset(px + (kRows - 1) * kCellRowBytes, kGraphicsPaper, kCellRowBytes);
     return;
@@ -82,11 +82,11 @@ void line_feed() {
 void put_cell(std::uint8_t ch) {
   if (g.mode == kVgaMode) {
     // Codes 128..255 have no shape in the ROM table; their cell stays blank.
-    const std::uint8_t* shape = ch < 128 ? memory::host(kRomFont) + ch * 8 : nullptr;
-    std::uint8_t* px = memory::segment(vga::kDisplaySegment) + g.y * 8 * kWidth + g.x * 8;
-    for (int r = 0; r < 8; ++r) {
+    const std::uint8_t* shape = ch < kFontCodes ? memory::host(kRomFont) + ch * kCell : nullptr;
+    std::uint8_t* px = memory::segment(vga::kDisplaySegment) + g.y * kCell * kWidth + g.x * kCell;
+    for (int r = 0; r < kCell; ++r) {
       const std::uint8_t bits = shape ? shape[r] : 0;
-      for (int c = 0; c < 8; ++c) px[r * kWidth + c] = (bits & (0x80 >> c)) ? kGraphicsInk : kGraphicsPaper;
+      for (int c = 0; c < kCell; ++c) px[r * kWidth + c] = (bits & (0x80 >> c)) ? kGraphicsInk : kGraphicsPaper;
     }
     return;
   }

@@ -3,6 +3,7 @@
 // error code; values DOS returns in registers come back through out-parameters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "machine/memory.h"
@@ -107,14 +108,21 @@ Status change_directory(farptr path);  // 3Bh
 // 47h: the current directory of the drive, in upper case, without the drive
 // and the leading backslash, zero-terminated, into the 64 bytes at `buffer`.
 Status current_directory(std::uint8_t drive, farptr buffer);
-// 4Eh, 4Fh: a directory search into the 43-byte find record at the disk
-// transfer area:
-//   00h  21 bytes  the state of the search, which 4Fh continues from
-//   15h  byte      attributes of the entry found
-//   16h  word      its time of last change (hours << 11 | minutes << 5 | seconds / 2)
-//   18h  word      its date ((year - 1980) << 9 | month << 5 | day)
-//   1Ah  dword     its size
-//   1Eh  13 bytes  its name, 8.3 with the dot, zero-terminated
+// 4Eh, 4Fh: a directory search into the find record at the disk transfer
+// area, laid out as DOS lays it out (43 bytes).
+#pragma pack(push, 1)
+struct FindRecord {
+  std::uint8_t search[21];  // 00h: the state of the search, which 4Fh continues from
+  std::uint8_t attr;        // 15h: attributes of the entry found
+  std::uint16_t time;       // 16h: its time of last change (hours << 11 | minutes << 5 | seconds / 2)
+  std::uint16_t date;       // 18h: its date ((year - 1980) << 9 | month << 5 | day)
+  std::int32_t size;        // 1Ah: its size
+  char name[13];            // 1Eh: its name, 8.3 with the dot, zero-terminated
+};
+#pragma pack(pop)
+static_assert(sizeof(FindRecord) == 43 && offsetof(FindRecord, attr) == 0x15 && offsetof(FindRecord, time) == 0x16 &&
+              offsetof(FindRecord, date) == 0x18 && offsetof(FindRecord, size) == 0x1A &&
+              offsetof(FindRecord, name) == 0x1E);
 // The pattern's last component may hold the wildcards "*" and "?"; names
 // are matched as DOS matches them (case-insensitively, as eight and three
 // characters).  Host names that are no 8.3 names are not listed.  Hidden

@@ -52,12 +52,23 @@ constexpr std::uint16_t kMostClusters = 65535;
 // Until a program is started, the DTA lies in DOS's own memory, below the first block.
 constexpr farptr kDosDta = memory::make_far(0x0FE0, 0x0080);
 
-constexpr std::uint16_t kFound = 0x15;
-constexpr std::uint16_t kFoundTime = 0x16;
-constexpr std::uint16_t kFoundDate = 0x18;
-constexpr std::uint16_t kFoundSize = 0x1A;
-constexpr std::uint16_t kFoundName = 0x1E;
-constexpr std::size_t kNameBytes = 13;
+// The search's state in the find record's first 21 bytes (see above).
+#pragma pack(push, 1)
+struct SearchBytes {
+  std::uint8_t drive;
+  char pattern[11];
+  std::uint8_t mask;
+  std::uint16_t next;
+  std::uint16_t directory;
+  std::uint8_t zero[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(SearchBytes) == sizeof(FindRecord::search) && offsetof(SearchBytes, pattern) == 0x01 &&
+              offsetof(SearchBytes, mask) == 0x0C && offsetof(SearchBytes, next) == 0x0D &&
+              offsetof(SearchBytes, directory) == 0x0F && offsetof(SearchBytes, zero) == 0x11);
+
+farptr at(farptr record, std::size_t offset) { return memory::far_add(record, static_cast<std::int32_t>(offset)); }
+constexpr std::size_t kNameBytes = sizeof(FindRecord::name);
 constexpr std::uint8_t kSearchDrive = kDriveC + 1;
 constexpr std::uint16_t kDosDate1980 = (1 << 5) | 1;  // 1 January 1980
 
@@ -213,34 +224,34 @@ bool examine(const std::vector<std::string>& dirs, const Listed& e, Found& f) {
 }
 
 void store(farptr dta, const SearchState& s) {
-  memory::write8(dta, kSearchDrive);
+  memory::write8(at(dta, offsetof(SearchBytes, drive)), kSearchDrive);
   for (std::size_t i = 0; i < s.pattern.size(); ++i)
-    memory::write8(memory::far_add(dta, static_cast<std::int32_t>(1 + i)), static_cast<std::uint8_t>(s.pattern[i]));
-  memory::write8(memory::far_add(dta, 0x0C), s.mask);
-  memory::write16(memory::far_add(dta, 0x0D), s.next);
-  memory::write16(memory::far_add(dta, 0x0F), s.directory);
-  memory::write32(memory::far_add(dta, 0x11), 0);
+    memory::write8(at(dta, offsetof(SearchBytes, pattern) + i), static_cast<std::uint8_t>(s.pattern[i]));
+  memory::write8(at(dta, offsetof(SearchBytes, mask)), s.mask);
+  memory::write16(at(dta, offsetof(SearchBytes, next)), s.next);
+  memory::write16(at(dta, offsetof(SearchBytes, directory)), s.directory);
+  memory::write32(at(dta, offsetof(SearchBytes, zero)), 0);
 }
 
 // False for a record no search has filled.
 bool load(farptr dta, SearchState& s) {
-  if (memory::read8(dta) != kSearchDrive) return false;
+  if (memory::read8(at(dta, offsetof(SearchBytes, drive))) != kSearchDrive) return false;
   for (std::size_t i = 0; i < s.pattern.size(); ++i)
-    s.pattern[i] = static_cast<char>(memory::read8(memory::far_add(dta, static_cast<std::int32_t>(1 + i))));
-  s.mask = memory::read8(memory::far_add(dta, 0x0C));
-  s.next = memory::read16(memory::far_add(dta, 0x0D));
-  s.directory = memory::read16(memory::far_add(dta, 0x0F));
+    s.pattern[i] = static_cast<char>(memory::read8(at(dta, offsetof(SearchBytes, pattern) + i)));
+  s.mask = memory::read8(at(dta, offsetof(SearchBytes, mask)));
+  s.next = memory::read16(at(dta, offsetof(SearchBytes, next)));
+  s.directory = memory::read16(at(dta, offsetof(SearchBytes, directory)));
   return s.directory != 0 && s.directory <= g_searched.size();
 }
 
 void report(farptr dta, const Found& f, const std::string& name) {
-  memory::write8(memory::far_add(dta, kFound), f.attributes);
-  memory::write16(memory::far_add(dta, kFoundTime), f.time);
-  memory::write16(memory::far_add(dta, kFoundDate), f.date);
-  memory::write32(memory::far_add(dta, kFoundSize), f.size);
+  memory::write8(at(dta, offsetof(FindRecord, attr)), f.attributes);
+  memory::write16(at(dta, offsetof(FindRecord, time)), f.time);
+  memory::write16(at(dta, offsetof(FindRecord, date)), f.date);
+  memory::write32(at(dta, offsetof(FindRecord, size)), f.size);
   std::array<std::uint8_t, kNameBytes> bytes{};
   std::copy_n(name.begin(), std::min(name.size(), kNameBytes - 1), bytes.begin());
-  memory::copy_in(memory::far_add(dta, kFoundName), bytes.data(), bytes.size());
+  memory::copy_in(at(dta, offsetof(FindRecord, name)), bytes.data(), bytes.size());
 }
 
 Status search(SearchState& s) {

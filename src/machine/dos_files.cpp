@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_rules.h"
 #include "machine/dos.h"
 #include "machine/cpu_internal.h"
 #include "machine/dos_internal.h"
@@ -68,23 +69,10 @@ Status look(const HostPath& p, struct stat& st) {
 }
 
 bool regular(const struct stat& st) { return S_ISREG(st.st_mode); }
-bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
-// Whether this process may write the file, by its owner, group and mode
-// as the kernel decides it (the superuser may write anything).
-bool may_write(const struct stat& st) {
-  const uid_t uid = ::geteuid();
-  if (uid == 0) return true;
-  if (st.st_uid == uid) return (st.st_mode & S_IWUSR) != 0;
-  bool member = st.st_gid == ::getegid();
-  gid_t groups[64];
-  const int n = ::getgroups(64, groups);
-  for (int i = 0; i < n && !member; ++i) member = groups[i] == st.st_gid;
-  return (st.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
-}
-
+using common::files::read_only;
 // Read-only to DOS: without its write bit, or not writable by this process
 // (a file of another user's), so that nothing replaces what the user may not write.
-bool not_writable(const struct stat& st) { return read_only(st) || !may_write(st); }
+bool not_writable(const struct stat& st) { return read_only(st) || !common::files::may_write(st); }
 
 // ---------------------------------------------------------------- handles
 
@@ -145,7 +133,7 @@ Status create(farptr name, std::uint16_t attributes, std::uint16_t& handle) {
     // DOS creates over neither a hidden nor a read-only file.
     struct stat st {};
     if (Status s = look(r, st); !s) return s;
-    if (!regular(st) || not_writable(st) || r.hidden()) return {kAccessDenied};
+    if (!common::files::may_replace(st) || r.hidden()) return {kAccessDenied};
   }
   if (Status s = open_regular(r, O_RDWR | O_CREAT, 2, handle); !s) return s;
   if (attributes & kReadOnly) {
@@ -377,15 +365,14 @@ Status rename(farptr from, farptr to) {
     struct stat dst_st {};
     if (Status s = look(dst, dst_st); !s) return s;
     if (dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino) return {};
-    if (!regular(dst_st) || not_writable(dst_st)) return {kAccessDenied};
+    // The rule teamcfg goes by too.
+    if (!common::files::may_replace(dst_st)) return {kAccessDenied};
     // The file that takes the target's place takes its permissions, and
     // its owner and group where this process may give them, before it has
     // the name.
     if (regular(src_st)) {
       const Fd file(detail::open_beneath(src.full(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-      if (!file || ::fchmod(file.get(), dst_st.st_mode & 07777) != 0) return {kAccessDenied};
-      // Not every process may give a file away, and not every system has owners.
-      if (::fchown(file.get(), dst_st.st_uid, dst_st.st_gid) != 0) errno = 0;
+      if (!file || common::files::take_place_of(file.get(), dst_st) != 0) return {kAccessDenied};
     }
   } else if (detail::live_temporary(src_st)) {
     // A temporary that becomes a new file gets the mode a created file gets.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_rules.h"
 #include "machine/dos.h"
 #include "machine/machine.h"
 
@@ -146,7 +147,8 @@ Error from_errno(int e, Error not_found = kFileNotFound);
 std::string temporary_name(std::uint32_t n);
 bool is_temporary_name(std::string_view name);
 // A temporary's mode until it takes a target's place (56h): its owner's alone.
-inline constexpr mode_t kTemporaryMode = 0600;
+// The rule teamcfg's temporaries go by too.
+inline constexpr mode_t kTemporaryMode = common::files::kTemporaryMode;
 // A temporary this run has made, open as fd: kept locked while it lives,
 // so that no other run takes it for a leftover.
 void keep_temporary(int fd);

@@ -8,7 +8,6 @@
 // rename.  While it lives, the run that made it holds a lock on it, so that
 // the cold start of another run in the same folder leaves it alone.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_rules.h"
 #include "machine/dos_internal.h"
 
 namespace machine::dos::detail {
@@ -33,36 +33,7 @@ struct Live {
 std::vector<Live> g_live;
 mode_t g_creation_mode = 0644;
 
-// The process's umask.  In the browser the C library's umask is a stub
-// that the file system does not use: the file system applies its own 022.
-mode_t current_umask() {
-#ifdef __EMSCRIPTEN__
-  return 022;
-#else
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-#endif
-}
-
 bool hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-
-// A leftover of an earlier run: a regular file of ours with no other name,
-// that no living run holds; removed only while it is still that file.
-void remove_if_stale(int root, const std::string& name) {
-  struct stat entry {};
-  if (::fstatat(root, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)) return;
-  const Fd fd(::openat(root, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd) return;  // a link, or gone
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid()) return;
-  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;  // a run still writes it
-  struct stat now {};
-  if (::fstatat(root, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev ||
-      now.st_ino != st.st_ino)
-    return;
-  ::unlinkat(root, name.c_str(), 0);
-}
 
 }  // namespace
 
@@ -83,7 +54,7 @@ void keep_temporary(int fd) {
   Fd lock(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
   struct stat st {};
   if (!lock || ::fstat(lock.get(), &st) != 0) return;
-  ::flock(lock.get(), LOCK_EX | LOCK_NB);
+  common::files::hold(lock.get());
   g_live.push_back({std::move(lock), st.st_dev, st.st_ino});
 }
 
@@ -101,13 +72,13 @@ mode_t creation_mode() { return g_creation_mode; }
 
 void reset_temporaries() {
   g_live.clear();
-  g_creation_mode = 0666 & ~current_umask();
+  g_creation_mode = common::files::new_file_mode();
   std::vector<std::string> names;
   if (!list_directory("", names)) return;
   const Fd root(open_beneath("", O_RDONLY | O_DIRECTORY));
   if (!root) return;
   for (const std::string& name : names)
-    if (is_temporary_name(name)) remove_if_stale(root.get(), name);
+    if (is_temporary_name(name)) common::files::remove_if_abandoned(root.get(), name.c_str());
 }
 
 }  // namespace machine::dos::detail

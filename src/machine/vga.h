@@ -25,6 +25,7 @@ inline constexpr std::uint16_t kDisplaySegment = 0xA000;
 // Mode 03h: 80 x 25 cells of a character and an attribute byte each.
 inline constexpr int kTextColumns = 80;
 inline constexpr int kTextRows = 25;
+inline constexpr int kTextBytes = kTextColumns * kTextRows * 2;  // 4000
 inline constexpr std::uint16_t kTextSegment = 0xB800;
 
 // The DAC: 256 entries of 6-bit red, green and blue.

@@ -255,6 +255,12 @@ void SHADOWBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint down) 
 }
 
 void TEXTBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt) {
+  CAPTIONBUTTON(x1, y1, x2, y2, palshift, txtshift, down, txt, 0);
+}
+
+// The caption centred, one pixel further right and down when pressed.
+void CAPTIONBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt,
+                   sint hotkey) {
   const int w = GETTEXTEXTENT(txt);
   int px = (x2 - x1 - w) / 2;
   int py = (y2 - y1 - CRTF.y) / 2;
@@ -264,7 +270,7 @@ void TEXTBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift
   }
   SHADOWBUTTON(x1, y1, x2, y2, palshift, down);
   OFFSETPAL = static_cast<uchar>(txtshift);
-  TEXTXY(static_cast<sint>(x1 + px), static_cast<sint>(y1 + py), txt);
+  DRAWTEXT(static_cast<sint>(x1 + px), static_cast<sint>(y1 + py), txt, hotkey);
 }
 
 // A grey button with its caption 5 pixels in from the left (6 when pressed).

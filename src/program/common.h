@@ -20,7 +20,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/archive_layout.h"
+#include "common/pc_keyboard.h"
+#include "common/teams.h"
 #include "machine/cpu.h"
+#include "machine/dos.h"
 #include "machine/memory.h"
 
 namespace prog {
@@ -69,8 +73,8 @@ struct TEAM {  // belongs to TEAMEDIT
   sint y;
   schar second;
   schar shirt;
-  char skills[6];  // "1".."6"
-  char name[40];
+  char skills[common::kSkillCount];  // "1".."6"
+  char name[common::kNameSize];
   FARP flag;  // 42 x 24 pixels
 };
 static_assert(sizeof(BITMAP) == 8 && sizeof(FONT) == 20 && sizeof(FILE_ENTRY) == 8);
@@ -86,35 +90,25 @@ struct POINT {  // a corner of TRAPEZMODEL
   uint PCTF;    // carried along, not read by TRAPEZMODEL
 };
 static_assert(sizeof(POINT) == 6);
-// FILEREC, which belongs to RTL: the record a directory search reports a file in, laid out as DOS's find
+// FILEREC, which belongs to RTL: the record a directory search reports a file in, DOS's find
 // record; the caller owns it and passes the same one to FINDFIRST and to
 // every FINDNEXT of that search.
-#pragma pack(push, 1)
-struct FILEREC {
-  uchar fileblock[21];  // the state of the search, kept by DOS
-  uchar attr;
-  uint time;            // hours << 11 | minutes << 5 | seconds / 2
-  uint date;            // (year - 1980) << 9 | month << 5 | day
-  slong size;
-  char name[13];        // 8.3 with the dot, zero-terminated
-};
-#pragma pack(pop)
-static_assert(sizeof(FILEREC) == 43 && offsetof(FILEREC, attr) == 21 && offsetof(FILEREC, time) == 22 &&
-              offsetof(FILEREC, date) == 24 && offsetof(FILEREC, size) == 26 && offsetof(FILEREC, name) == 30);
+typedef machine::dos::FindRecord FILEREC;
 
 
 // ---------------------------------------------------------------- key codes
 // What GETKEY1 and GETASCKEY return: the character of a key that gives one,
 // the negated scan code of a key that does not.
-inline constexpr sint KEY_BACKSPACE = 8;
-inline constexpr sint KEY_ENTER = 13;
-inline constexpr sint KEY_ESC = 27;
-inline constexpr sint KEY_F2 = -60;
-inline constexpr sint KEY_UP = -72;
-inline constexpr sint KEY_LEFT = -75;
-inline constexpr sint KEY_RIGHT = -77;
-inline constexpr sint KEY_DOWN = -80;
-inline constexpr sint KEY_DELETE = -83;
+// The entries are the PC keyboard's (common/pc_keyboard.h).
+inline constexpr sint KEY_BACKSPACE = pc_keyboard::character_of("Backspace");
+inline constexpr sint KEY_ENTER = pc_keyboard::character_of("Enter");
+inline constexpr sint KEY_ESC = pc_keyboard::character_of("Esc");
+inline constexpr sint KEY_F2 = -pc_keyboard::scan_of("F2");
+inline constexpr sint KEY_UP = -pc_keyboard::scan_of("Up");
+inline constexpr sint KEY_LEFT = -pc_keyboard::scan_of("Left");
+inline constexpr sint KEY_RIGHT = -pc_keyboard::scan_of("Right");
+inline constexpr sint KEY_DOWN = -pc_keyboard::scan_of("Down");
+inline constexpr sint KEY_DELETE = -pc_keyboard::scan_of("Del");
 
 // ---------------------------------------------------------------- the data segment
 // One part per module, in link order; C0L's MEMERRMSG opens the segment.
@@ -125,7 +119,7 @@ struct C0L_DATA {
   uchar EXITCODE;      // the errorlevel ABORT hands to DOS: 0, or 1 after a fatal error
 };
 struct TEAMEDIT_DATA {
-  TEAM TEAMS[16];
+  TEAM TEAMS[common::kTeamCount];
   schar TEAMS1[3][6];
   FARP GESCHWIND[6];
   FARP SAVETEXT;
@@ -135,7 +129,7 @@ struct TEAMEDIT_DATA {
   sint CRTSKILL;
   BITMAP BK;  // the name editor's saved background
   char SAVETEMP[80];  // SAVESKILLS: the new file written before it replaces the old
-  char NAMEBUF[41];  // the selected name as drawn and edited: its 40 bytes and a zero
+  char NAMEBUF[common::kNameSize + 1];  // the selected name as drawn and edited: its 40 bytes and a zero
   sint NAMENOMEMSAID;  // the name editor has said that it has no memory for its save area
   // The mouse, when MOUSEEXIST found one: the handler queues what it hears
   // and stores MOUSEKEY in the keyboard buffer for each, so clicks come in
@@ -150,7 +144,7 @@ struct TEAMEDIT_DATA {
 };
 struct EMEMORY_DATA {
   sint BIGFILE;
-  FILE_ENTRY FILETAB[44];
+  FILE_ENTRY FILETAB[archive::kEntries];
   FARP TEAMPX;
   FARP FONT1, FONT2, FONT3;
   FARP BKGNDPAL;
@@ -572,6 +566,9 @@ void GRAYRECT(sint x1, sint y1, sint x2, sint y2);
 void GRAYBUTTON(sint x1, sint y1, sint x2, sint y2, sint down);
 void SHADOWBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint down);
 void TEXTBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt);
+// The body of TEXTBUTTON and TEXTBUTTON1: the caption drawn by DRAWTEXT with `hotkey`.
+void CAPTIONBUTTON(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt,
+                   sint hotkey);
 void MENUBUTTON(sint x1, sint y1, sint x2, sint y2, sint txtshift, sint down, CHARFP txt);
 void BLUEBUTTON(sint x1, sint y1, sint x2, sint y2, sint back1, sint back2, CHARFP txt);
 
@@ -590,6 +587,8 @@ uint GETFONTMETRICS();
 sint MAPCHAR(uchar c);
 sint GETTEXTEXTENT(CHARFP s);
 void TEXTXY(sint x, sint y, CHARFP text);
+// The body of TEXTXY and TEXTXY1: with `hotkey` set, a "_" marks the hot-key letter.
+void DRAWTEXT(sint x, sint y, CHARFP text, sint hotkey);
 
 // ---------------------------------------------------------------- MOU
 sint MOUSEEXIST();

@@ -79,7 +79,7 @@ sint KBHIT1() {
 // Reads entry filenr into where, which must hold the whole entry.  The
 // entry's length, or 0 when it cannot be read (or is empty).
 uint LOADCHUNK(sint filenr, FARP where) {
-  if (filenr < 0 || filenr > 43) return 0;
+  if (filenr < 0 || filenr >= archive::kEntries) return 0;
   uint len = (uint)FILETAB[filenr].len;
   if (FSEEK(BIGFILE, FILETAB[filenr].pos, 0) != FILETAB[filenr].pos) return 0;
   if ((uint)FGET(BIGFILE, where, (sint)len) == len) return len;
@@ -88,7 +88,7 @@ uint LOADCHUNK(sint filenr, FARP where) {
 
 // Reads entry filenr into a block of its own, which the caller frees.
 FARP LOADFIXCHUNK(sint filenr) {
-  if (filenr < 0 || filenr > 43) return 0;
+  if (filenr < 0 || filenr >= archive::kEntries) return 0;
   uint len = (uint)FILETAB[filenr].len;
   if (len == 0) return 0;  // nothing to load, and DOSALLOC needs a byte at least
   FARP block = DOSALLOC(len);
@@ -516,7 +516,7 @@ slong DECOMPRESSTO(FARP source, FARP dest, uint len, slong room) {
 
 // LOADCHUNK of an entry that must be min to max bytes long.
 static uint LOADCHECKED(sint filenr, FARP where, slong min, slong max) {
-  if (filenr < 0 || filenr > 43) DAMAGED(filenr, " does not exist");
+  if (filenr < 0 || filenr >= archive::kEntries) DAMAGED(filenr, " does not exist");
   slong pos = FILETAB[filenr].pos;
   slong len = FILETAB[filenr].len;
   if (len == 0) DAMAGED(filenr, " is empty");
@@ -543,7 +543,7 @@ void LOADSCREEN(sint filenr) {
   PLACINTA.y = 200;
   PLACINTA.px = WHERE;
   // Room up to FLAGSPAL: the picture, and the marker byte in BKGNDPAL.
-  uint len = LOADPCX(filenr, WHERE, 64768);
+  uint len = LOADPCX(filenr, WHERE, machine::vga::kPixels + machine::vga::kDacBytes);
   PALETTE = FLAGSPAL;
   MEMCPY(FLAGSPAL, FPADD(TRANSFER, len - machine::vga::kDacBytes), machine::vga::kDacBytes);
   PCXPALETTE(PALETTE);

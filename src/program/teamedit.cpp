@@ -21,20 +21,20 @@ static const char* const* const SKILLNAMES = common::kSkillLabels;
 
 void TEAMEDIT_IMAGE() {
   sint i, j;
-  for (i = 0; i < 16; i++) {
+  for (i = 0; i < common::kTeamCount; i++) {
     TEAM& t = TEAMS[i];
     t.x = TEAMDEFAULTS[i].x;
     t.y = TEAMDEFAULTS[i].y;
     t.second = TEAMDEFAULTS[i].second;
     t.shirt = TEAMDEFAULTS[i].shirt;
-    std::memcpy(t.skills, TEAMDEFAULTS[i].skills, 6);
+    std::memcpy(t.skills, TEAMDEFAULTS[i].skills, common::kSkillCount);
     std::memset(t.name, 0, sizeof t.name);
     std::memcpy(t.name, TEAMDEFAULTS[i].name, std::strlen(TEAMDEFAULTS[i].name));
     t.flag = 0;
   }
   for (i = 0; i < 3; i++)
     for (j = 0; j < 6; j++) TEAMS1[i][j] = GRID[i][j];
-  for (i = 0; i < 6; i++) GESCHWIND[i] = LIT(SKILLNAMES[i]);
+  for (i = 0; i < common::kSkillCount; i++) GESCHWIND[i] = LIT(SKILLNAMES[i]);
   SAVETEXT = LIT("_Speichern");
   QUITTEXT = LIT("_Beenden");
   PRESSFIELD = NOFIELD;
@@ -60,7 +60,7 @@ void MAIN(sint lcmd, CHARFP cmdline) {
 // read-only Team.cfg is refused, not replaced behind the user's back.
 sint SAVESKILLS(CHARFP file) {
   sint attr = GETATTR(file);
-  if (attr != -1 && (attr & 1)) return 0;
+  if (attr != -1 && (attr & machine::dos::kReadOnly)) return 0;
 
   // The new file: of a fresh name, made by this save alone, in the folder
   // of `file`.
@@ -79,9 +79,9 @@ sint SAVESKILLS(CHARFP file) {
   if (h == 0) return 0;
   sint ok = 1;
   sint i;
-  for (i = 0; i < 16 && ok; i++) {
-    if (FPUT(h, FP(TEAMS[i].name), 40) != 40) ok = 0;
-    else if (FPUT(h, FP(TEAMS[i].skills), 6) != 6) ok = 0;
+  for (i = 0; i < common::kTeamCount && ok; i++) {
+    if (FPUT(h, FP(TEAMS[i].name), common::kNameSize) != common::kNameSize) ok = 0;
+    else if (FPUT(h, FP(TEAMS[i].skills), common::kSkillCount) != common::kSkillCount) ok = 0;
   }
   if (ok && !FLUSHFILE(h)) ok = 0;
   if (!CLOSEFILE(h)) ok = 0;
@@ -96,9 +96,9 @@ void LOADSKILLS(CHARFP file) {
   sint h = OPENFILE(file, 0);
   if (h == 0) FATALERROR(LIT("Could not open Team.cfg"));
   sint i;
-  for (i = 0; i < 16; i++) {
-    FGET(h, FP(TEAMS[i].name), 40);
-    FGET(h, FP(TEAMS[i].skills), 6);
+  for (i = 0; i < common::kTeamCount; i++) {
+    FGET(h, FP(TEAMS[i].name), common::kNameSize);
+    FGET(h, FP(TEAMS[i].skills), common::kSkillCount);
   }
   CLOSEFILE(h);
 }
@@ -111,14 +111,14 @@ void INCSKILL(sint tm, sint sk) {
   schar* s = (schar*)TEAMS[tm].skills;
   if (s[sk] > '5') return;
   s[sk]++;
-  sint c = (sk + 1) % 6;
+  sint c = (sk + 1) % common::kSkillCount;
   sint k;
-  for (k = 0; k < 5; k++) {
+  for (k = 0; k < common::kSkillCount - 1; k++) {
     if (s[c] > '1') {
       s[c]--;
       return;
     }
-    c = (c + 1) % 6;
+    c = (c + 1) % common::kSkillCount;
   }
   s[sk]--;
 }
@@ -131,14 +131,14 @@ void DECSKILL(sint tm, sint sk) {
   schar* s = (schar*)TEAMS[tm].skills;
   if (s[sk] <= '1') return;
   s[sk]--;
-  sint c = (sk + 1) % 6;
+  sint c = (sk + 1) % common::kSkillCount;
   sint k;
-  for (k = 0; k < 5; k++) {
+  for (k = 0; k < common::kSkillCount - 1; k++) {
     if (s[c] < '6') {
       s[c]++;
       return;
     }
-    c = (c + 1) % 6;
+    c = (c + 1) % common::kSkillCount;
   }
   s[sk]++;
 }
@@ -160,7 +160,7 @@ void DECSKILL(sint tm, sint sk) {
 static constexpr sint ZONE_TEAMS = 0;   // team selection: the arrows move the frame over the flags
 static constexpr sint ZONE_SKILLS = 1;  // skill editing: the arrows select and change the ratings
 // CRTSKILL 0 to 5 select a rating; this one the name below them.
-static constexpr sint NAMEFIELD = 6;
+static constexpr sint NAMEFIELD = common::kSkillCount;
 // The name editor takes no more characters once the name is wider than this in FONT2.
 static constexpr sint NAMEMAXFONT2 = 250;
 // The name editor's cursor.
@@ -171,7 +171,7 @@ static constexpr uchar CURSORCOLOR = 250;
 static constexpr sint SAVEX1 = 30, SAVEX2 = 130, QUITX1 = 180, QUITX2 = 280, BUTTONY1 = 10, BUTTONY2 = 29;
 static constexpr sint NAMEX1 = 30, NAMEY1 = 170, NAMEX2 = 280, NAMEY2 = 189;
 static constexpr sint NAMETEXTX = 36, NAMETEXTY = 174;
-static constexpr sint NAMEWIDTH = 150, NAMESIZE = 38;
+static constexpr sint NAMEWIDTH = 150, NAMESIZE = common::kNameEditorMaxLength + 1;
 static sint FLAGX(sint c) { return 52 * c + 8; }
 static sint FLAGY(sint r) { return 30 * r + 37; }
 static constexpr sint LABELX = 110;
@@ -192,8 +192,8 @@ static sint BARBLOCKS(schar rating) {
 // NAMEBUF = the 40 bytes of the team's name and a zero behind them, so that a
 // name without a terminator is drawn and edited from its own bytes only.
 static void TAKENAME(sint tm) {
-  MEMCPY(FP(NAMEBUF), FP(TEAMS[tm].name), 40);
-  NAMEBUF[40] = 0;
+  MEMCPY(FP(NAMEBUF), FP(TEAMS[tm].name), common::kNameSize);
+  NAMEBUF[common::kNameSize] = 0;
 }
 
 // True when key is a caption's hot key: the letter after its "_", or that plus 32.
@@ -221,7 +221,7 @@ void DRAWEDITOR(sint zone, BITMAP* flag) {
   // The selected rating blinks while skills are edited: hidden on the passes
   // whose colour-cycle phase (advanced above) is a multiple of 3.
   const bool blink = zone == ZONE_SKILLS && MOVBEGIN % 3 == 0;
-  for (sint k = 0; k < 6; k++) {
+  for (sint k = 0; k < common::kSkillCount; k++) {
     if (!(blink && k == CRTSKILL)) {
       const sint v = BARBLOCKS(static_cast<schar>(TEAMS[CRTTEAM].skills[k]));
       for (sint b = 0; b < v; b++)
@@ -401,7 +401,7 @@ static sint EDITNAME(sint* zone) {
   BLUEBUTTON(NAMEX1, NAMEY1, NAMEX2, NAMEY2, 0, 0, LIT(""));
   TAKENAME(CRTTEAM);
   const sint r = TEDITOR(FP(NAMEBUF), NAMETEXTX, NAMETEXTY, NAMEWIDTH, NAMESIZE);
-  MEMCPY(FP(TEAMS[CRTTEAM].name), FP(NAMEBUF), 40);
+  MEMCPY(FP(TEAMS[CRTTEAM].name), FP(NAMEBUF), common::kNameSize);
   if (r == TEDITOR_UP) CRTSKILL = NAMEFIELD - 1;
   else if (r == TEDITOR_DOWN) CRTSKILL = 0;
   else if (r == TEDITOR_ENTER) *zone = ZONE_TEAMS;
@@ -428,8 +428,8 @@ void TEAMEDIT() {
   sint ci = 0;    // column of the selection in TEAMS1
   sint cj = 0;    // row
   BITMAP flag;
-  flag.x = 42;
-  flag.y = 24;
+  flag.x = archive::kFlagWidth;
+  flag.y = archive::kFlagHeight;
   flag.px = 0;
 
   PALETTE = FLAGSPAL;
@@ -665,11 +665,14 @@ sint GETASCKEY() {
 // another in the order of TEAMS, 1008 bytes each.  The block has room for a
 // seventeenth, which takes the decoder's marker byte.
 
+static constexpr slong FLAGBYTES = (slong)archive::kFlagWidth * archive::kFlagHeight;
+static constexpr slong FLAGBLOCK = FLAGBYTES * (archive::kFlagCount + 1);
+
 void LOADTEAMS() {
-  TEAMPX = DOSALLOC(17136);
+  TEAMPX = DOSALLOC(FLAGBLOCK);
   if (!TEAMPX) FATALERROR(LIT("Cannot load flags"));
-  LOADPCX(archive::kFlagsEntry, TEAMPX, 17135);
-  for (sint k = 0; k < 16; ++k) TEAMS[k].flag = FPADD(TEAMPX, (slong)archive::kFlagWidth * archive::kFlagHeight * k);
+  LOADPCX(archive::kFlagsEntry, TEAMPX, FLAGBLOCK - 1);
+  for (sint k = 0; k < common::kTeamCount; ++k) TEAMS[k].flag = FPADD(TEAMPX, FLAGBYTES * k);
 }
 
 void DOWNLOADTEAMS() {
@@ -678,46 +681,13 @@ void DOWNLOADTEAMS() {
 
 // ---------------------------------------------------------------- hot-key text
 
-// TEXTXY with the hot-key marker: "_" is not drawn, and the character after
-// it is drawn as a glyph (whatever it is) with OFFSETPAL 251.  A marker with
-// nothing after it ends the text.
-void TEXTXY1(sint x, sint y, CHARFP text) {
-  const uchar* seg = SEGPTR(FPSEG(text));
-  uint off = FPOFF(text);
-  const BITMAP* glyph = (const BITMAP*)HOSTPTR(CRTF.font);
-  sint px = x, py = y;
-  for (uchar c; (c = seg[off]) != 0; off = (uint)(off + 1)) {
-    if (c == 13) {
-      px = x;
-      py = (sint)(py + CRTF.y + 2);
-      continue;
-    }
-    uchar keep = OFFSETPAL;
-    if (c == '_') {
-      off = (uint)(off + 1);
-      c = seg[off];
-      if (c == 0) break;
-      OFFSETPAL = 251;
-    }
-    const BITMAP* g = &glyph[MAPCHAR(c)];
-    SPUT((uint)px, (uint)py, g);
-    px = (sint)(px + g->x);
-    OFFSETPAL = keep;
-  }
-}
+// TEXTXY with the hot-key marker (DRAWTEXT): "_" is not drawn, and the
+// character after it is drawn in the hot-key colours.
+void TEXTXY1(sint x, sint y, CHARFP text) { DRAWTEXT(x, y, text, 1); }
 
 // ---- TEXTBUTTON1: a tinted button with a centred caption whose "_" marks its hot-key letter
 void TEXTBUTTON1(sint x1, sint y1, sint x2, sint y2, sint palshift, sint txtshift, sint down, CHARFP txt) {
-  const sint w = GETTEXTEXTENT(txt);
-  sint px = (x2 - x1 - w) / 2;
-  sint py = (y2 - y1 - CRTF.y) / 2;
-  if (down) {
-    px++;
-    py++;
-  }
-  SHADOWBUTTON(x1, y1, x2, y2, palshift, down);
-  OFFSETPAL = static_cast<uchar>(txtshift);
-  TEXTXY1(x1 + px, y1 + py, txt);
+  CAPTIONBUTTON(x1, y1, x2, y2, palshift, txtshift, down, txt, 1);
 }
 
 }  // namespace prog

@@ -170,13 +170,20 @@ sint GETTEXTEXTENT(CHARFP s) {
   return w;
 }
 
+// The hot-key letter's palette shift.
+static const uchar HOTKEYPAL = 251;
+
 // Draws text with its first glyph's top-left corner at (x, y); a carriage
-// return starts a new line CRTF.y + 2 rows further down.
-void TEXTXY(sint x, sint y, CHARFP text) {
+// return starts a new line CRTF.y + 2 rows further down.  With `hotkey`, a
+// "_" is not drawn and the character after it is drawn as a glyph (whatever
+// it is) with OFFSETPAL HOTKEYPAL; a marker with nothing after it ends the
+// text.
+void DRAWTEXT(sint x, sint y, CHARFP text, sint hotkey) {
   const uchar* seg = SEGPTR(FPSEG(text));
   const BITMAP* glyph = (const BITMAP*)HOSTPTR(CRTF.font);
   const uchar* tab = SEGPTR(FPSEG(CRTF.tabchar));  // MAPCHAR's table, looked up once
   const uint tabofs = FPOFF(CRTF.tabchar);
+  const uchar keep = OFFSETPAL;
   sint px = x, py = y;
   for (uint off = FPOFF(text); seg[off] != 0; off = (uint)(off + 1)) {
     uchar c = seg[off];
@@ -185,10 +192,19 @@ void TEXTXY(sint x, sint y, CHARFP text) {
       py = (sint)(py + CRTF.y + 2);
       continue;
     }
+    if (hotkey && c == '_') {
+      off = (uint)(off + 1);
+      c = seg[off];
+      if (c == 0) break;
+      OFFSETPAL = HOTKEYPAL;
+    }
     const BITMAP* g = &glyph[tab[(uint)(tabofs + c)]];
     SPUT((uint)px, (uint)py, g);
     px = (sint)(px + g->x);
+    OFFSETPAL = keep;
   }
 }
+
+void TEXTXY(sint x, sint y, CHARFP text) { DRAWTEXT(x, y, text, 0); }
 
 }  // namespace prog

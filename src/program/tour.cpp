@@ -4,6 +4,7 @@
 // resampled flags and a turning palette, the BIOS font's message box, and
 // the team editor run as a child program and come back from.
 #include "common/archive_layout.h"
+#include "machine/vga.h"
 #include "program/common.h"
 
 namespace prog {
@@ -208,7 +209,7 @@ static sint FILEPAGE(sint first) {
     const FILEREC* f = (const FILEREC*)HOSTPTR(FP(&DG.tour.TOURFIND));
     const sint y = (sint)(36 + FILELINEH * shown);
     TEXTXY(20, y, FP(DG.tour.TOURFIND.name));
-    if (f->attr & 0x10) TEXTRIGHT(150, y, LIT("<DIR>"));
+    if (f->attr & machine::dos::kDirectory) TEXTRIGHT(150, y, LIT("<DIR>"));
     else TEXTRIGHT(150, y, NUMBER(f->size));
     TEXTXY(170, y, DATETEXT(f->date, f->time));
     shown++;
@@ -222,7 +223,7 @@ static sint FILEPAGE(sint first) {
 
 static void FILES() {
   for (;;) {
-    sint more = FINDFIRST(LIT("*.*"), 0x10, FP(&DG.tour.TOURFIND)) != 0;
+    sint more = FINDFIRST(LIT("*.*"), machine::dos::kDirectory, FP(&DG.tour.TOURFIND)) != 0;
     do {
       more = FILEPAGE(more);
       const sint key = WAITANY();
@@ -309,16 +310,16 @@ static void MESSAGE() {
 // in the folder is ever written, and it is gone again before the menu.
 static void EDITTEAMS() {
   MOUSEOFF();
-  MEMCPY(FPADD(TRANSFER, 64000), FLAGSPAL, 768);
+  MEMCPY(FPADD(TRANSFER, machine::vga::kPixels), FLAGSPAL, machine::vga::kDacBytes);
   CHARFP swap = FP(TOURSWAP);
   TOURSWAP[0] = 0;
-  const sint saved = SWAPTEMP(TRANSFER, FPADD(TRANSFER, 64768), swap) != 0;
+  const sint saved = SWAPTEMP(TRANSFER, FPADD(TRANSFER, machine::vga::kPixels + machine::vga::kDacBytes), swap) != 0;
   const sint ran = EXEC(LIT("TEAMEDIT.EXE"), LIT(""), LIT("."), LIT(".")) && DG.rtl.EXECERROR == 0;
   INITVGA();
   if (saved) {
     SWAPUP(TRANSFER, swap);
     DELETEFILE(swap);
-    MEMCPY(FLAGSPAL, FPADD(TRANSFER, 64000), 768);
+    MEMCPY(FLAGSPAL, FPADD(TRANSFER, machine::vga::kPixels), machine::vga::kDacBytes);
   }
   PALETTE = FLAGSPAL;
   BUFECRAN = TRANSFER;

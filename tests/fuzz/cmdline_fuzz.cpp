@@ -105,9 +105,10 @@ void check_options(const std::vector<std::string>& args) {
   const std::string tail = host::command_tail(o->args);
   FUZZ_CHECK(tail.size() <= machine::dos::kMaxTail, "a tail of " + std::to_string(tail.size()));
   for (unsigned char c : tail) FUZZ_CHECK(c >= 0x20 && c != 0x7F, "a control character in the tail");
-  if (o->keys) {
+  for (const host::KeySource& k : o->keys) {
     std::string why;
-    FUZZ_CHECK(host::parse_keys(*o->keys, why).has_value(), "keys taken that do not parse: " + why);
+    int shots = 0;
+    FUZZ_CHECK(host::check_key_source(k, why, shots), "keys taken that do not parse: " + why);
   }
   if (o->screenshot) FUZZ_CHECK(!o->screenshot->empty(), "a screenshot without a file");
   if (o->folder) FUZZ_CHECK(!o->folder->empty() && !o->desktop, "a folder that is empty or beside --desktop");
@@ -147,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* argv[] = {"teamedit", arg.c_str()};
     const auto o = host::parse_command_line(2, argv, error);
     FUZZ_CHECK(o.has_value() == keys_parse, "--keys and parse_keys disagree");
-    if (o) FUZZ_CHECK(o->keys == std::string(text), "--keys took other keys");
+    if (o) FUZZ_CHECK((o->keys == std::vector<host::KeySource>{{false, std::string(text)}}), "--keys took other keys");
   }
 
   std::vector<std::string> made;

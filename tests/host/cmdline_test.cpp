@@ -56,7 +56,7 @@ TEST(HostCommandLine, Options) {
   auto o = parse({}, error);
   ASSERT_TRUE(o);
   EXPECT_EQ(o->video, "");
-  EXPECT_FALSE(o->keys);
+  EXPECT_TRUE(o->keys.empty());
   EXPECT_FALSE(o->screenshot);
   EXPECT_EQ(o->memory_kb, 640u);
   EXPECT_TRUE(o->mouse);
@@ -67,7 +67,7 @@ TEST(HostCommandLine, Options) {
   o = parse({"--video=sdl", "--keys=ab", "--keys={Enter}", "--screenshot=out.png", "--memory=256", "--help"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->video, "sdl");
-  EXPECT_EQ(o->keys, "ab{Enter}");
+  EXPECT_EQ(o->keys, (std::vector<host::KeySource>{{false, "ab"}, {false, "{Enter}"}}));
   EXPECT_EQ(o->screenshot, "out.png");
   EXPECT_EQ(o->memory_kb, 256u);
   EXPECT_TRUE(o->help);
@@ -82,7 +82,8 @@ TEST(HostCommandLine, Options) {
   o = parse({"--keys=a", "--keys-file=" + file.string()}, error);
   std::filesystem::remove(file);
   ASSERT_TRUE(o) << error;
-  EXPECT_EQ(o->keys, "ax{F2}\n{Esc}\n");
+  // The file is named, not read into the options: the run reads it as it types.
+  EXPECT_EQ(o->keys, (std::vector<host::KeySource>{{false, "a"}, {true, file.string()}}));
 }
 
 TEST(HostCommandLine, UsageErrors) {

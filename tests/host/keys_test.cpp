@@ -147,4 +147,21 @@ TEST(CodePage437, KnownCharacters) {
   EXPECT_EQ(cp437::to_utf8("D\x84nemark\r\n"), "D\xC3\xA4nemark\r\n");
 }
 
+// The encoder at the edges of each length, against the bytes UTF-8 prescribes.
+TEST(Utf8, EachLengthAtItsEdges) {
+  const struct {
+    char32_t u;
+    const char* bytes;
+  } cases[] = {{0x00, ""},           {0x7F, "\x7F"},             {0x80, "\xC2\x80"},         {0x7FF, "\xDF\xBF"},
+               {0x800, "\xE0\xA0\x80"}, {0xFFFF, "\xEF\xBF\xBF"}, {0x10000, "\xF0\x90\x80\x80"},
+               {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+  for (const auto& c : cases) {
+    std::string out;
+    cp437::encode_utf8(c.u, out);
+    EXPECT_EQ(out, c.u == 0 ? std::string(1, '\0') : std::string(c.bytes)) << std::hex << static_cast<std::uint32_t>(c.u);
+    std::size_t pos = 0;
+    EXPECT_EQ(cp437::decode_utf8(out, pos), c.u) << std::hex << static_cast<std::uint32_t>(c.u);
+  }
+}
+
 }  // namespace

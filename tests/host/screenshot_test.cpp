@@ -1,7 +1,10 @@
 // Screenshots: the indexed PNG, and when the headless backend writes them.
 #include "host/screenshot.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <random>
 
 #include "support/cold_machine.h"
+#include "support/dac_colour.h"
 #include "host/headless/backend_headless.h"
 #include "host/keys.h"
 #include "machine/mouse.h"
@@ -79,9 +83,9 @@ class Screenshot : public ColdMachine {
     EXPECT_EQ(png.color_type, PNG_COLOR_TYPE_PALETTE);
     ASSERT_EQ(png.palette.size(), 256u);
     for (int i = 0; i < 256; ++i) {
-      ASSERT_EQ(png.palette[i].red, host::dac_to_8bit(dac[i * 3])) << i;
-      ASSERT_EQ(png.palette[i].green, host::dac_to_8bit(dac[i * 3 + 1])) << i;
-      ASSERT_EQ(png.palette[i].blue, host::dac_to_8bit(dac[i * 3 + 2])) << i;
+      ASSERT_EQ(png.palette[i].red, dac_as_8bit(dac[i * 3])) << i;
+      ASSERT_EQ(png.palette[i].green, dac_as_8bit(dac[i * 3 + 1])) << i;
+      ASSERT_EQ(png.palette[i].blue, dac_as_8bit(dac[i * 3 + 2])) << i;
     }
     ASSERT_EQ(png.pixels.size(), 64000u);
     EXPECT_EQ(std::memcmp(png.pixels.data(), pixels, 64000), 0);
@@ -101,8 +105,7 @@ class Screenshot : public ColdMachine {
 };
 
 TEST(DacScaling, SixBitsSpreadOverEight) {
-  const std::pair<int, int> cases[] = {{0, 0}, {1, 4}, {2, 8}, {31, 125}, {32, 130}, {62, 251}, {63, 255}};
-  for (auto [v, expected] : cases) EXPECT_EQ(host::dac_to_8bit(static_cast<std::uint8_t>(v)), expected) << v;
+  for (int v = 0; v < 64; ++v) EXPECT_EQ(host::dac_to_8bit(static_cast<std::uint8_t>(v)), dac_as_8bit(v)) << v;
 }
 
 TEST_F(Screenshot, IndexedPngReadsBackExactly) {
@@ -115,6 +118,29 @@ TEST_F(Screenshot, IndexedPngReadsBackExactly) {
 
   EXPECT_FALSE(host::write_indexed_png((dir_ / "no/such/dir/a.png").string(), pixels.data(), dac.data(), error));
   EXPECT_NE(error.find("no/such/dir/a.png"), std::string::npos) << error;
+}
+
+// Only a regular file is written: a FIFO (even one somebody reads), a link
+// to a device, a folder are refused at once and left as they were.
+TEST_F(Screenshot, OnlyARegularFileIsWritten) {
+  const std::vector<std::uint8_t> pixels(64000, 7), dac(768, 9);
+  const fs::path fifo = dir_ / "fifo.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  fs::create_symlink("/dev/null", dir_ / "null.png");
+  fs::create_directory(dir_ / "folder.png");
+  for (const char* name : {"fifo.png", "null.png", "folder.png"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(host::write_indexed_png((dir_ / name).string(), pixels.data(), dac.data(), error));
+    EXPECT_EQ(error, (dir_ / name).string() + ": not a regular file");
+  }
+  char byte;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing went into the FIFO";
+  ::close(reader);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "null.png"));
 }
 
 TEST_F(Screenshot, ShotInTheKeysIsTakenWhenTheKeysBeforeItAreUsed) {

@@ -126,6 +126,76 @@ TEST(SdlKeys, TextInputTypesWithTheScanCodeOfItsKey) {
   }
 }
 
+// Every place of the keyboard and the set-1 make code a PC keyboard sends for it.
+TEST(SdlKeys, EachPlaceGivesItsSet1MakeCode) {
+  const struct {
+    SDL_Scancode sc;
+    std::uint8_t scan;
+  } places[] = {
+      {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04},
+      {SDL_SCANCODE_4, 0x05}, {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08},
+      {SDL_SCANCODE_8, 0x09}, {SDL_SCANCODE_9, 0x0A}, {SDL_SCANCODE_0, 0x0B}, {SDL_SCANCODE_MINUS, 0x0C},
+      {SDL_SCANCODE_EQUALS, 0x0D}, {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_TAB, 0x0F},
+      {SDL_SCANCODE_Q, 0x10}, {SDL_SCANCODE_W, 0x11}, {SDL_SCANCODE_E, 0x12}, {SDL_SCANCODE_R, 0x13},
+      {SDL_SCANCODE_T, 0x14}, {SDL_SCANCODE_Y, 0x15}, {SDL_SCANCODE_U, 0x16}, {SDL_SCANCODE_I, 0x17},
+      {SDL_SCANCODE_O, 0x18}, {SDL_SCANCODE_P, 0x19}, {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+      {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_A, 0x1E},
+      {SDL_SCANCODE_S, 0x1F}, {SDL_SCANCODE_D, 0x20}, {SDL_SCANCODE_F, 0x21}, {SDL_SCANCODE_G, 0x22},
+      {SDL_SCANCODE_H, 0x23}, {SDL_SCANCODE_J, 0x24}, {SDL_SCANCODE_K, 0x25}, {SDL_SCANCODE_L, 0x26},
+      {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_APOSTROPHE, 0x28}, {SDL_SCANCODE_GRAVE, 0x29},
+      {SDL_SCANCODE_BACKSLASH, 0x2B}, {SDL_SCANCODE_NONUSHASH, 0x2B}, {SDL_SCANCODE_Z, 0x2C},
+      {SDL_SCANCODE_X, 0x2D}, {SDL_SCANCODE_C, 0x2E}, {SDL_SCANCODE_V, 0x2F}, {SDL_SCANCODE_B, 0x30},
+      {SDL_SCANCODE_N, 0x31}, {SDL_SCANCODE_M, 0x32}, {SDL_SCANCODE_COMMA, 0x33}, {SDL_SCANCODE_PERIOD, 0x34},
+      {SDL_SCANCODE_SLASH, 0x35}, {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_SPACE, 0x39},
+      {SDL_SCANCODE_KP_7, 0x47}, {SDL_SCANCODE_KP_8, 0x48}, {SDL_SCANCODE_KP_9, 0x49},
+      {SDL_SCANCODE_KP_MINUS, 0x4A}, {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_KP_5, 0x4C},
+      {SDL_SCANCODE_KP_6, 0x4D}, {SDL_SCANCODE_KP_PLUS, 0x4E}, {SDL_SCANCODE_KP_1, 0x4F},
+      {SDL_SCANCODE_KP_2, 0x50}, {SDL_SCANCODE_KP_3, 0x51}, {SDL_SCANCODE_KP_0, 0x52},
+      {SDL_SCANCODE_KP_PERIOD, 0x53}, {SDL_SCANCODE_NONUSBACKSLASH, 0x56}, {SDL_SCANCODE_KP_DIVIDE, 0x35},
+      {SDL_SCANCODE_KP_ENTER, 0x1C}, {SDL_SCANCODE_LSHIFT, 0x00}, {SDL_SCANCODE_F13, 0x00},
+  };
+  for (const auto& p : places) EXPECT_EQ(host::sdl::set1_scan(p.sc), p.scan) << "SDL scancode " << p.sc;
+}
+
+// The keypad's ten keys: with Num Lock each types its character on the
+// keypad's scan code, without it each is the grey key printed under the
+// digit (the PC's entries for those keys), and 5 types nothing.
+TEST(SdlKeys, TheKeypadFollowsNumLock) {
+  const struct {
+    SDL_Scancode sc;
+    const char* text;
+    std::uint8_t scan;        // the keypad key's own scan code
+    std::uint16_t grey;       // without Num Lock: scan << 8 | character
+  } pad[] = {
+      {SDL_SCANCODE_KP_7, "7", 0x47, 0x4700},  // Home
+      {SDL_SCANCODE_KP_8, "8", 0x48, 0x4800},  // Up
+      {SDL_SCANCODE_KP_9, "9", 0x49, 0x4900},  // PgUp
+      {SDL_SCANCODE_KP_4, "4", 0x4B, 0x4B00},  // Left
+      {SDL_SCANCODE_KP_6, "6", 0x4D, 0x4D00},  // Right
+      {SDL_SCANCODE_KP_1, "1", 0x4F, 0x4F00},  // End
+      {SDL_SCANCODE_KP_2, "2", 0x50, 0x5000},  // Down
+      {SDL_SCANCODE_KP_3, "3", 0x51, 0x5100},  // PgDn
+      {SDL_SCANCODE_KP_0, "0", 0x52, 0x5200},  // Ins
+      {SDL_SCANCODE_KP_PERIOD, ".", 0x53, 0x5300},  // Del
+  };
+  for (const auto& k : pad) {
+    SCOPED_TRACE(k.text);
+    KeyboardInput with;
+    std::vector<BiosKey> got = with.take(key(k.sc, SDLK_UNKNOWN, KMOD_NUM)).keys;
+    const auto typed = with.take(text(k.text)).keys;
+    got.insert(got.end(), typed.begin(), typed.end());
+    EXPECT_EQ(got, (std::vector<BiosKey>{{k.scan, static_cast<std::uint8_t>(k.text[0])}}));
+    KeyboardInput without;
+    const BiosKey grey{static_cast<std::uint8_t>(k.grey >> 8), static_cast<std::uint8_t>(k.grey)};
+    EXPECT_EQ(without.take(key(k.sc)).keys, std::vector<BiosKey>{grey});
+  }
+  KeyboardInput in;
+  EXPECT_TRUE(in.take(key(SDL_SCANCODE_KP_5)).keys.empty());
+  const auto five = in.take(key(SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NUM)).keys;
+  EXPECT_TRUE(five.empty());
+  EXPECT_EQ(in.take(text("5")).keys, (std::vector<BiosKey>{{0x4C, '5'}}));
+}
+
 TEST(SdlKeys, HostKeysNeverReachTheProgram) {
   struct Case {
     const char* name;

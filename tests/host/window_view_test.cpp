@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "host/screenshot.h"
+#include "support/dac_colour.h"
 
 namespace {
 
@@ -110,8 +110,8 @@ struct Graphics {
   }
   Screen screen() const { return {0x13, pixels.data(), nullptr, nullptr, dac.data(), 0, 0}; }
   std::uint32_t colour(int index) const {
-    return (std::uint32_t{host::dac_to_8bit(dac[index * 3])} << 16) |
-           (std::uint32_t{host::dac_to_8bit(dac[index * 3 + 1])} << 8) | host::dac_to_8bit(dac[index * 3 + 2]);
+    return (std::uint32_t{dac_as_8bit(dac[index * 3])} << 16) |
+           (std::uint32_t{dac_as_8bit(dac[index * 3 + 1])} << 8) | dac_as_8bit(dac[index * 3 + 2]);
   }
   void set(int x, int y, int c) { pixels[y * 320 + x] = static_cast<std::uint8_t>(c); }
 };
@@ -299,8 +299,9 @@ TEST(WindowView, TextModeShowsTheFontInTheAttributeColours) {
   const auto& c = host::window::text_colours();
   EXPECT_EQ(at(v, 0, 0), c[14]);
   EXPECT_EQ(at(v, 3, 2), c[1]);
-  EXPECT_EQ(c[1], 0x0000AAu);
-  EXPECT_EQ(c[14], 0xFFFF55u);
+  const std::uint32_t cga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(c[i], cga[i]) << "text colour " << i;
   EXPECT_TRUE(v.update(t.screen()).empty());
   t.cells[2 * 80 * 2] = 'H';  // row 2 changes: one band
   EXPECT_EQ(v.update(t.screen()).size(), 1u);

@@ -113,6 +113,28 @@ TEST_F(Bios, TickCountRunsAtEighteenPointTwoHertzFromBoot) {
 
 // ---------------------------------------------------------------- mode set
 
+// The DAC a mode set loads: the sixteen text colours as a colour VGA has
+// them (00h, 15h, 2Ah, 3Fh; colour 6 brown), and the ends of our grey ramp
+// and colour cube.
+TEST_F(Bios, TheDefaultDacHoldsTheTextColours) {
+  bios::set_video_mode(bios::kVgaMode);
+  const std::uint8_t rgb[][3] = {
+      {0x00, 0x00, 0x00}, {0x00, 0x00, 0x2A}, {0x00, 0x2A, 0x00}, {0x00, 0x2A, 0x2A},
+      {0x2A, 0x00, 0x00}, {0x2A, 0x00, 0x2A}, {0x2A, 0x15, 0x00}, {0x2A, 0x2A, 0x2A},
+      {0x15, 0x15, 0x15}, {0x15, 0x15, 0x3F}, {0x15, 0x3F, 0x15}, {0x15, 0x3F, 0x3F},
+      {0x3F, 0x15, 0x15}, {0x3F, 0x15, 0x3F}, {0x3F, 0x3F, 0x15}, {0x3F, 0x3F, 0x3F},
+  };
+  const auto& dac = machine::vga::dac();
+  for (int i = 0; i < 16; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(dac[i * 3 + k], rgb[i][k]) << "colour " << i << " part " << k;
+  const struct {
+    int entry;
+    std::uint8_t value;  // of red, green and blue alike
+  } greys[] = {{16, 0}, {31, 63}, {32, 0}, {247, 63}};
+  for (const auto& g : greys)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(dac[g.entry * 3 + k], g.value) << "entry " << g.entry;
+}
+
 TEST_F(Bios, ModeSetClearsItsMemoryLoadsTheDacAndShowsTheScreen) {
   std::memset(pixels(), 0x5A, memory::kSegmentSize);
   type("xyz");

@@ -338,6 +338,10 @@ TEST_F(Rtl, KeyCodesFromGetKey1) {
   ASSERT_TRUE(bios::push_key(0x48, 0));
   EXPECT_EQ(GETCH(), 0);
   EXPECT_EQ(GETCH(), 0x48);
+  // The names the editor compares GETKEY1's codes with.
+  const sint named[][2] = {{KEY_UP, -72},   {KEY_DOWN, -80},   {KEY_LEFT, -75}, {KEY_RIGHT, -77},    {KEY_F2, -60},
+                           {KEY_DELETE, -83}, {KEY_ENTER, 13}, {KEY_ESC, 27},   {KEY_BACKSPACE, 8}};
+  for (const auto& n : named) EXPECT_EQ(n[0], n[1]);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // touch the Team.cfg in the folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "support/run_teamedit.h"
 
 namespace {
@@ -34,6 +36,37 @@ TEST(CommandLine, ExitStatusAndOutput) {
     }
     const std::vector<std::uint8_t> bytes = read_bytes(dir / "Team.cfg");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "not ours");
+  }
+}
+
+// A screenshot that cannot be kept (no such folder, not a regular file,
+// no frame to take yet) is said, and the run, which happened, ends with
+// status 1; one that is written leaves the status as it was.
+TEST(CommandLine, AScreenshotThatCannotBeWrittenIsStatus1) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--keys={Esc}", "--screenshot=shot.png"}, 0},
+      {{"--keys={Shot:shot.png}{Esc}"}, 0},
+      {{"--keys={Esc}", "--screenshot=no/such/folder.png"}, 1},
+      {{"--keys={Shot:no/such/folder.png}{Esc}"}, 1},
+      {{"--keys={Esc}", "--screenshot=fifo"}, 1},
+      {{"--keys={Shot:fifo}{Esc}"}, 1},
+      {{"--keys={Shot:shot.png}{Shot:no/such/folder.png}{Esc}", "--screenshot=last.png"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    TempDir dir;
+    dir.add_archive();
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    std::vector<std::string> args = {"--video=headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("xy");
+    const RunResult r = run_teamedit(dir.path(), args);
+    EXPECT_EQ(r.status, c.status) << r.errors;
+    EXPECT_EQ(r.errors.find("cannot write the screenshot") != std::string::npos, c.status == 1) << r.errors;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
   }
 }
 

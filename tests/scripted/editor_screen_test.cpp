@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "host/screenshot.h"
+#include "support/dac_colour.h"
 #include "scripted/editor_support.h"
 
 namespace editor_test {
@@ -147,7 +147,7 @@ TEST(EditorScreen, FirstFrame) {
 
   // The editor's palette is the one shown.
   for (int i = 0; i < 768; i++)
-    ASSERT_EQ(s.palette[i], host::dac_to_8bit(art().palette[i])) << "palette byte " << i;
+    ASSERT_EQ(s.palette[i], dac_as_8bit(art().palette[i])) << "palette byte " << i;
 
   // Background: the upper half from 136 down to 151, the lower half back to 136.
   for (int x : {2, 315}) {

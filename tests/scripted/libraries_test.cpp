@@ -73,9 +73,10 @@ TEST(Libraries, ALibraryThatCannotBeLoadedGivesOneLine) {
 #endif
       {"no display", nullptr, nullptr, "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", {"--video=sdl", "xy"}, 2,
        {"--video=headless"}},
-      // A screenshot that cannot be written is said, and the run goes on.
+      // A screenshot that cannot be written is said, and the run, whose
+      // result could not be kept, ends with status 1.
       {"libpng unreadable", "libpng16.so.16", "", "", {"--video=headless", "--keys={Esc}", "--screenshot=shot.png", "xy"},
-       0, {"shot.png", "libpng16.so.16"}},
+       1, {"shot.png", "libpng16.so.16"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -41,10 +41,10 @@ TEST(Check, FindsEverythingTheFileHasWrong) {
        {"team 4 (D\u00e4nemark), speed: rating \"7\" (37h) is not 1 to 6",
         "team 4 (D\u00e4nemark), total: the ratings as they stand add up to 23, the built-in "
         "team's to 18 (the editor never changes a team's total)"}},
-      {"rating not a digit", patched(rec(5) + 40, std::string("43315\0", 6)),
-       {"team 5 (Deutschland), heading: rating (00h) is not 1 to 6",
-        "team 5 (Deutschland), total: the ratings as they stand add up to -32, the built-in "
-        "team's to 18 (the editor never changes a team's total)"}},
+      // Bytes that are not digits are named, and add up to no total.
+      {"rating not a digit", patched(rec(5) + 40, std::string("4x315\0", 6)),
+       {"team 5 (Deutschland), strength: rating \"x\" (78h) is not 1 to 6",
+        "team 5 (Deutschland), heading: rating (00h) is not 1 to 6"}},
       {"rating 0, total kept", patched(rec(6) + 40, "033426"),
        {"team 6 (Spanien), speed: rating \"0\" (30h) is not 1 to 6"}},
       {"total", patched(rec(16) + 40, "242425"),

@@ -37,7 +37,11 @@ TEST(Usage, ABadCommandLineIsStatus2AndSaysWhy) {
       {{"init", "--force=yes"}, "--force takes no value"},
       {{"init", "-o", "a", "-o", "b"}, "--output given twice"},
       {{"set", "1", "speed"}, "set takes [FILE] TEAM FIELD VALUE"},
-      {{"set", "1", "pace", "4"}, "FIELD \"pace\" is none of"},
+      {{"set", "1", "pace", "4"},
+       "FIELD \"pace\" is none of name, speed, strength, dribbling, tackling, shooting, heading or the German Name, "
+       "Geschwindigkeit, St\u00e4rke, Dribblest\u00e4rke, Zweikampfst\u00e4rke, Schu\u00dfst\u00e4rke, "
+       "Kopfballst\u00e4rke"},
+      {{"set", "1", "\x1B[2J", "4"}, "FIELD \"\\x1B[2J\" is none of"},
       {{"set", "1", "speed", "7"}, "a rating is 1 to 6, not \"7\""},
       {{"set", "17", "speed", "4"}, "TEAM is 1 to 16"},
       {{"set", "Wales", "speed", "4"}, "no team is called \"Wales\""},
@@ -63,9 +67,52 @@ TEST(Usage, HelpForEachCommand) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind(std::string("usage: teamcfg ") + command, 0), 0u) << r.out;
   }
-  const ToolResult r = tool({"--help"});
+  for (const char* help : {"--help", "-h"}) {
+    const ToolResult r = tool({help});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("  set [FILE] TEAM FIELD VALUE"), std::string::npos);
+    EXPECT_NE(r.out.find("  --version "), std::string::npos);
+  }
+}
+
+// teamcfg --version says what teamedit --version says, in its own name.
+TEST(Usage, VersionAsTheEditorGivesIt) {
+  TempDir dir;
+  const RunResult editor = run_teamedit(dir.path(), {"--version"});
+  ASSERT_EQ(editor.output.rfind("teamedit ", 0), 0u) << editor.output;
+  const ToolResult r = tool_binary(dir.path(), {"--version"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("  set [FILE] TEAM FIELD VALUE"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ("teamedit " + r.out.substr(std::string("teamcfg ").size()), editor.output);
+}
+
+// One rule for a file that is not 736 bytes: check reports it, every other
+// command refuses it with status 1 and prints nothing.
+TEST(Sizes, AFileThatIsNot736BytesIsRefusedByEveryCommandButCheck) {
+  for (const std::size_t size : {0, 100, 735, 737, 2000}) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    Bytes b = to_bytes(built_in_table());
+    b.resize(size, '1');
+    write_bytes(dir / "t.cfg", b);
+    write_bytes(dir / "Team.cfg", to_bytes(built_in_table()));
+    const std::string says = "teamcfg: t.cfg: " + std::to_string(size) + " bytes, not 736 (teamcfg check t.cfg says more)\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"show", "t.cfg"}, {"show", "--json", "t.cfg"}, {"export", "t.cfg"}, {"export", "--format=json", "t.cfg"},
+        {"diff", "t.cfg", "Team.cfg"}, {"diff", "Team.cfg", "t.cfg"}, {"set", "t.cfg", "1", "speed", "4"},
+    };
+    for (const auto& c : commands) {
+      SCOPED_TRACE(c[0] + " " + c[1]);
+      const ToolResult r = tool_binary(dir.path(), c);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, says);
+    }
+    EXPECT_EQ(read_bytes(dir / "t.cfg"), b);
+    const ToolResult r = tool_binary(dir.path(), {"check", "t.cfg"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind("t.cfg: size: " + std::to_string(size) + " bytes, not 736; the editor ", 0), 0u) << r.out;
+  }
 }
 
 TEST(Show, TheTeamsUnderTheEditorsLabelsIn80Columns) {
@@ -94,7 +141,6 @@ TEST(Show, AFileWithProblemsAsTheEditorSeesItAndStatus1) {
   Bytes b = to_bytes(built_in_table());
   b[40] = '9';           // England's speed
   b[46 + 3] = '\x0D';    // Portugal's name
-  b.resize(736 - 46);    // Italien comes from the built-in table
   write_bytes(dir / "Team.cfg", b);
   const ToolResult r = tool_binary(dir.path(), {"show"});
   EXPECT_EQ(r.status, 1);
@@ -106,7 +152,8 @@ TEST(Show, AFileWithProblemsAsTheEditorSeesItAndStatus1) {
   EXPECT_EQ(lines[22], "16  Italien      2  4  2  4  2  4     18");
   b[41] = 0;
   write_bytes(dir / "Team.cfg", b);
-  EXPECT_EQ(lines_of(tool_binary(dir.path(), {"show"}).out)[7], " 1  England      9  ?  2  2  3  3    -29");
+  // A rating that is not a digit has no value, and its team no total.
+  EXPECT_EQ(lines_of(tool_binary(dir.path(), {"show"}).out)[7], " 1  England      9  ?  2  2  3  3      ?");
 }
 
 TEST(Diff, TheFieldsThatDifferTeamByTeam) {

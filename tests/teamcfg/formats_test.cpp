@@ -143,6 +143,14 @@ std::string json_with(const std::string& from, const std::string& to) {
   return json.replace(at, from.size(), to);
 }
 
+// Line `n` of the built-in table's JSON with its line break (line 1 is "[", team t on line t + 1).
+std::string json_line(int n) {
+  const std::string json = export_json(built_in_table());
+  std::size_t from = 0;
+  for (int l = 1; l < n; ++l) from = json.find('\n', from) + 1;
+  return json.substr(from, json.find('\n', from) + 1 - from);
+}
+
 struct BadInput {
   const char* what;
   bool json;
@@ -170,7 +178,10 @@ TEST(Import, RefusesAtTheFirstProblemWithItsLineAndField) {
       // the form of the table
       {"team 17", false, csv_with(6, "17,Deutschland,4,3,3,1,5,2"), 6, "team: \"17\" is not a team number from 1 to 16"},
       {"twice", false, csv_with(6, "4,Deutschland,4,3,3,1,5,2"), 6, "team 4 appears twice (first on line 5)"},
-      {"missing", false, csv_with(6, ""), 17, "team 5 is missing"},
+      // A missing team at the line after its predecessor's row, or first.
+      {"missing", false, csv_with(6, ""), 6, "team 5 is missing: its row was expected after team 4's"},
+      {"first missing", false, csv_with(2, ""), 2, "team 1 is missing: its row was expected first"},
+      {"last missing", false, csv_with(17, ""), 17, "team 16 is missing: its row was expected after team 15's"},
       {"fields", false, csv_with(6, "5,Deutschland,4,3,3,1,5"), 6, "7 fields, but the header has 8"},
       {"header", false, csv_with(1, "team,name,speed,strength,dribbling,tackling,shooting,kopf"), 1,
        "unknown column \"kopf\" in the header"},
@@ -194,6 +205,7 @@ TEST(Import, RefusesAtTheFirstProblemWithItsLineAndField) {
        2, "team 1, name_tail: with the name and its zero it takes 41 bytes, the field 40"},
       {"json syntax", true, json_with("\"team\": 5,", "\"team\": 5"), 6, "expected ',' or '}' in an object"},
       {"json twice", true, json_with("\"team\": 5,", "\"team\": 5, \"team\": 5,"), 6, "the key \"team\" appears twice"},
+      {"json missing", true, json_with(json_line(6), ""), 6, "team 5 is missing: its row was expected after team 4's"},
       {"json shape", true, "{\"teams\": []}", 1, "expected an array of the 16 teams, found an object"},
   };
   for (const BadInput& c : cases) {
@@ -232,6 +244,31 @@ TEST(Import, ReadsJsonAsRfc8259Says) {
     EXPECT_EQ(r.line, c.line);
     EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
   }
+}
+
+// What a message quotes from the input reaches the terminal with its control
+// characters written out, as the host's messages write them.
+TEST(Import, QuotesTheInputsControlCharactersAsTheHostDoes) {
+  const struct {
+    const char* what;
+    std::string in;
+    std::string err;
+  } cases[] = {
+      {"CSV header", csv_with(1, "team,name,speed,strength,dribbling,tackling,shooting,\x1B[2J\x07"),
+       "teamcfg: standard input:1: unknown column \"\\x1B[2J\\x07\" in the header; nothing written\n"},
+      {"JSON key", json_with("\"team\": 5,", "\"team\": 5, \"\\u001b]0;x\\u0007\": 1, \"\\u001b]0;x\\u0007\": 2,"),
+       "teamcfg: standard input:6: the key \"\\x1B]0;x\\x07\" appears twice; nothing written\n"},
+      {"CSV cell", csv_with(6, "5,Deutschland,4,3,\"3\n\x1B\",1,5,2"),
+       "teamcfg: standard input:6: team 5, dribbling: \"3\\n\\x1B\" is not a rating from 1 to 6; nothing written\n"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolResult r = tool({"import", "-", "-o", (dir / "out.cfg").string()}, c.in);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.cfg"));
 }
 
 TEST(Import, WritesNothingOnAProblem) {

@@ -87,9 +87,14 @@ function readIndexedPng(file) {
   return { width, height, rgba };
 }
 
+// A state's phases: -00.png and as many after it as there are (a still picture has one).
 function phases(state) {
   const frames = [];
-  for (let i = 0; i < 16; i++) frames.push(readIndexedPng(refs(state + '-' + String(i).padStart(2, '0') + '.png')));
+  for (let i = 0; i < 16; i++) {
+    const file = refs(state + '-' + String(i).padStart(2, '0') + '.png');
+    if (i > 0 && !fs.existsSync(file)) break;
+    frames.push(readIndexedPng(file));
+  }
   return frames;
 }
 
@@ -168,7 +173,7 @@ function waitForPicture(page, state) {
       if (n === 0) return { ok: true };
       fewest = Math.min(fewest, n);
     }
-    return { ok: false, why: fewest + ' pixels differ from the nearest of its 16 phases' };
+    return { ok: false, why: fewest + ' pixels differ from the nearest of its ' + frames.length + ' phases' };
   });
 }
 
@@ -305,8 +310,11 @@ async function main() {
 }
 
 // The steps above run when this file is run; other tests of the page
-// (phone_test.js) take its helpers.
-module.exports = { options, refs, TIMEOUT_MS, phases, canvasPicture, storedCfg, waitFor, waitForPicture, waitForStored };
+// (phone_test.js, app_test.js) take its helpers.
+module.exports = {
+  options, refs, TIMEOUT_MS, phases, canvasPicture, storedCfg, waitFor, waitForPicture, waitForStored, waitForStatus,
+};
+
 if (require.main === module) {
   main().then(
     (ok) => process.exit(ok ? 0 : 1),

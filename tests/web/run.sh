@@ -3,12 +3,14 @@
 # headless editor gives for the same keys (Team.cfg and screenshots), serves
 # the page on 127.0.0.1 and drives Debian's chromium headless through
 # puppeteer-core (tests/web/browser_test.js, then tests/web/phone_test.js
-# with the browser emulating a phone).
+# with the browser emulating a phone, then app_test.js: the page as an app,
+# with the native tour and teamcfg for its references).
 #   tests/web/run.sh [NATIVE_BUILD]     (default: build/, built when needed)
 # Needs chromium, nodejs and npm besides the page's own packages (installed
 # as root when missing).  npm installs puppeteer-core, pinned by
 # tests/web/package-lock.json, into build-web/test-node/; no browser is
-# downloaded.  WEB_TEST_TIMEOUT (seconds, default 30) bounds each step.
+# downloaded.  WEB_TEST_TIMEOUT (seconds, default 30) bounds each step;
+# WEB_SHARE_SHOT=FILE.png keeps a screenshot of a link's preview there.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/scripts/deps.sh"
@@ -24,7 +26,7 @@ export WEB_BUILD_DIR=$web
 if [ ! -f "$native/build.ninja" ] && [ ! -f "$native/Makefile" ]; then
   cmake -S "$top" -B "$native" -G Ninja -DTEAMEDIT_TESTS=OFF >/dev/null
 fi
-cmake --build "$native" --target teamedit archive >/dev/null
+cmake --build "$native" --target teamedit tour teamcfg archive >/dev/null
 "$top/scripts/web" >/dev/null
 
 # puppeteer-core, into the build folder.
@@ -84,9 +86,38 @@ cp "$work/phone/Team.cfg" "$work/phone.cfg"
 in_folder phone-flag "$work/builtin.cfg" --keys="{Right}{Enter}{Right}{Enter}{Right}{Right}{Right}{Enter}$(phases phone-flag)"
 in_folder phone-saved "$work/phone.cfg" --keys="$(phases phone-saved)"
 
-# The page, served as the README serves it; port 0 takes a free port, which
-# the server names on its first line.
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$web/site" >"$work/http.log" 2>&1 &
+# For the page as an app: the preview of a link as teamcfg shows the file;
+# edited.cfg once more edited; the tour's welcome box, its menu, and the
+# menu after the editor has run as its child and saved.
+"$native/teamcfg" show "$work/edited.cfg" >"$work/edited.show"
+in_folder twice "$work/edited.cfg" --keys='{Enter}{Right}{F2}'
+cp "$work/twice/Team.cfg" "$work/twice.cfg"
+tour_in_folder() {  # FOLDER TEAM.CFG tour-args...
+  local dir=$work/$1 cfg=$2
+  shift 2
+  mkdir -p "$dir"
+  cp "$native/action.mnu" "$cfg" "$dir/"
+  mv "$dir/$(basename "$cfg")" "$dir/Team.cfg"
+  (cd "$dir" && "$native/tour" --video=headless "$@" >/dev/null)
+}
+tour_in_folder tour "$work/builtin.cfg" --keys="{Shot:$work/tour-welcome-00.png} $(phases tour-menu){Esc}"
+tour_in_folder tourback "$work/builtin.cfg" --keys=" m{Enter}{Right}{F2}{Esc}$(phases tour-back){Esc}"
+cmp -s "$work/tourback/Team.cfg" "$work/edited.cfg"
+
+# A next build of the page, for the update of the offline copy: one file
+# changed, and a service worker of its own.
+cp -r "$web/site" "$work/site-next"
+printf '\n/* the next build */\n' >>"$work/site-next/app.css"
+sed -i "s/^const BUILD = '.*';/const BUILD = 'next';/" "$work/site-next/sw.js"
+# Later than the build by more than the second of an HTTP date, so that the
+# server's answer to "changed since?" is yes even for a build just made.
+touch -d "@$(($(date +%s) + 60))" "$work/site-next/app.css" "$work/site-next/sw.js"
+ln -s "$web/site" "$work/served"
+
+# The page, served as the README serves it (from a link that app_test.js
+# turns to the next build); port 0 takes a free port, which the server
+# names on its first line.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/served" >"$work/http.log" 2>&1 &
 server=$!
 port=
 for _ in $(seq 100); do
@@ -102,8 +133,9 @@ if [ -z "$port" ]; then
 fi
 
 status=0
-for test in browser_test.js phone_test.js; do
+for test in browser_test.js phone_test.js app_test.js; do
   NODE_PATH=$node_dir/node_modules node "$top/tests/web/$test" \
-    --url="http://127.0.0.1:$port/" --refs="$work" --chromium="$(command -v chromium)" || status=1
+    --url="http://127.0.0.1:$port/" --refs="$work" --chromium="$(command -v chromium)" \
+    --served="$work/served" --next="$work/site-next" ${WEB_SHARE_SHOT:+--shot="$WEB_SHARE_SHOT"} || status=1
 done
 exit $status

@@ -1,6 +1,7 @@
 // The desktop icon, drawn from the editor's own art: the German flag of the
 // flag strip inside the travelling selection frame, on the editor's shaded
-// background, at each size of the hicolor icon theme.
+// background, at each size of the hicolor icon theme; the same at the web
+// page's two sizes for its manifest.
 #include <cstdlib>
 
 #include "mkarchive.h"
@@ -48,6 +49,13 @@ void write_icons(const Assets& a, const fs::path& dir) {
     const fs::path folder = dir / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
     fs::create_directories(folder);
     write_file(folder / "teamedit.png", encode_png(icon(a.flags, size), a.palette));
+  }
+}
+
+void write_web_icons(const Assets& a, const fs::path& dir) {
+  fs::create_directories(dir);
+  for (int size : {192, 512}) {
+    write_file(dir / ("icon-" + std::to_string(size) + ".png"), encode_png(icon(a.flags, size), a.palette));
   }
 }
 

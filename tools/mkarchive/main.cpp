@@ -4,6 +4,7 @@
 //                                           then the pixels, little-endian)
 // mkarchive --preview ASSETS_DIR OUT_DIR    writes PNG previews of the assets
 // mkarchive --icon ASSETS_DIR OUT_DIR       writes the desktop icon, OUT_DIR/SIZExSIZE/apps/teamedit.png
+// mkarchive --web-icons ASSETS_DIR OUT_DIR  writes the web page's icons, OUT_DIR/icon-192.png and icon-512.png
 #include <iostream>
 #include <string>
 
@@ -16,8 +17,9 @@ int main(int argc, char** argv) {
     mode = argv[1];
     first = 2;
   }
-  if (argc - first != 2 || (!mode.empty() && mode != "--pixels" && mode != "--preview" && mode != "--icon")) {
-    std::cerr << "usage: mkarchive [--pixels | --preview | --icon] ASSETS_DIR OUT\n";
+  if (argc - first != 2 || (!mode.empty() && mode != "--pixels" && mode != "--preview" && mode != "--icon" &&
+                                 mode != "--web-icons")) {
+    std::cerr << "usage: mkarchive [--pixels | --preview | --icon | --web-icons] ASSETS_DIR OUT\n";
     return 2;
   }
   try {
@@ -29,6 +31,10 @@ int main(int argc, char** argv) {
     }
     if (mode == "--icon") {
       mk::write_icons(assets, out);
+      return 0;
+    }
+    if (mode == "--web-icons") {
+      mk::write_web_icons(assets, out);
       return 0;
     }
     const auto entries = mk::build_entries(assets);

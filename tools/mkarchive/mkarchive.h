@@ -136,5 +136,7 @@ void write_file(const fs::path& file, const std::vector<std::uint8_t>& bytes);
 void write_previews(const Assets& a, const fs::path& dir);
 // The desktop icon in the hicolor theme's sizes: DIR/SIZExSIZE/apps/teamedit.png.
 void write_icons(const Assets& a, const fs::path& dir);
+// The web page's app icons: DIR/icon-192.png and DIR/icon-512.png.
+void write_web_icons(const Assets& a, const fs::path& dir);
 
 }  // namespace mk

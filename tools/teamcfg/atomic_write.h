@@ -1,11 +1,18 @@
 // Writing a file so that it is either the old one or the whole new one,
 // whatever fails and whenever the machine stops.
 //
-// The data go to a fresh temporary file beside the target, created
-// exclusively and never through a symbolic link, are flushed to the disk,
-// and the temporary file then takes the target's name in one rename, after
-// which the folder is flushed too.  On any failure before the rename the
-// temporary file is removed and the target is as it was.
+// Only an absent name or a regular file the editor would replace is written
+// (common/file_rules.h): a folder, a link, a FIFO or a device, a read-only
+// file or one this user may not write is refused.  The data go to a fresh
+// temporary file beside the target, created exclusively and never through a
+// symbolic link, readable and writable by nobody but its owner, and held
+// (locked) while it is written; it is flushed to the disk, gets the final
+// permissions (an existing target's, with its owner and group where this
+// process may give them), and then takes the target's name in one rename,
+// after which the folder is flushed too.  On any failure before the rename
+// the temporary file is removed and the target is as it was; one that a
+// killed write left behind (".NAME.xxxxxxxx.tmp", of this user's, held by
+// nobody) is removed by the next write to that name.
 #pragma once
 
 #include <sys/types.h>
@@ -31,8 +38,7 @@ struct FileOps {
 const FileOps& system_file_ops();
 
 // "" when the target holds `data`; otherwise what went wrong.  Without
-// `replace` an existing target is left alone and reported.  An existing
-// target's permissions carry over to the new file.
+// `replace` an existing target is left alone and reported.
 std::string write_atomically(const std::filesystem::path& target, const Bytes& data, bool replace,
                              const FileOps& ops = system_file_ops());
 

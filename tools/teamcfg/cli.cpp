@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <iterator>
 #include <map>
@@ -12,7 +11,10 @@
 #include <sstream>
 
 #include "atomic_write.h"
+#include "common/one_line.h"
 #include "formats.h"
+#include "read_file.h"
+#include "show.h"
 #include "table.h"
 
 namespace teamcfg {
@@ -20,11 +22,14 @@ namespace teamcfg {
 namespace {
 
 constexpr const char* kDefaultFile = "Team.cfg";
+// The version of the build, as teamedit --version gives it.
+constexpr const char* kVersion = TEAMEDIT_VERSION;
 // More than any table could take in CSV or JSON; a bigger input is some other file.
 constexpr std::size_t kMaxImportSize = 1 << 20;
 
 const char* const kUsage =
     "usage: teamcfg COMMAND [options] [FILE...]\n"
+    "       teamcfg --help | --version\n"
     "\n"
     "Team.cfg, the team editor's file of the sixteen teams: FILE is Team.cfg in\n"
     "the current folder unless given.\n"
@@ -36,9 +41,20 @@ const char* const kUsage =
     "  diff A B                              what differs, team by team\n"
     "  init [-o OUT] [--force]               a Team.cfg with the built-in teams\n"
     "  set [FILE] TEAM FIELD VALUE           change one name or rating\n"
+    "  --help                                this text\n"
+    "  --version                             the version of this build\n"
+    "\n"
+    "FILE: a regular file (a FIFO or a device is refused at once) of 736 bytes:\n"
+    "every command but check refuses any other size with status 1, and check\n"
+    "reports it.  OUT, and FILE for set: a new name, or a regular file the team\n"
+    "editor would replace; not a link (name the file it points to), a folder,\n"
+    "a FIFO or a device, nor a read-only file (no write permission for its\n"
+    "owner; so also for root) or one this user may not write.  The new file\n"
+    "keeps the old one's permissions, and its owner and group where it may.\n"
     "\n"
     "teamcfg COMMAND --help tells more.  Exit status: 0 when all is well, 1 when\n"
-    "a file has problems, the files differ or a write failed, 2 for a bad command line.\n";
+    "a file has problems, the files differ or a write failed, 2 for a bad command\n"
+    "line.\n";
 
 struct CommandHelp {
   const char* name;
@@ -49,15 +65,19 @@ const CommandHelp kHelp[] = {
      "usage: teamcfg show [--json] [FILE]\n"
      "The sixteen teams as the editor has them after reading FILE: number, name,\n"
      "the six ratings under the editor's labels, and each team's total.  A rating\n"
-     "that is not a digit shows as \"?\".  --json prints the same as JSON (as\n"
-     "export --format=json).  Exit status 1 when the file has problems.\n"},
+     "that is not a digit shows as \"?\", and so does the total of its team.\n"
+     "--json prints the same as JSON (as export --format=json).  A file that is\n"
+     "not 736 bytes is refused, as by export.  Exit status 1 when the file has\n"
+     "problems.\n"},
     {"check",
      "usage: teamcfg check [FILE...]\n"
      "Everything a file can have wrong, one line each with the team and the field:\n"
      "a size other than 736 bytes, a name without its terminating zero in its 40\n"
      "bytes, characters the editor's name font cannot show, a rating outside 1 to\n"
-     "6, a total that differs from the built-in team's.  \"FILE: ok\" for a sound\n"
-     "file.  Exit status 1 when anything was found.\n"},
+     "6 (named by its byte), a total that differs from the built-in team's (no\n"
+     "total for a team with a rating that is not a digit).  The teams of a file\n"
+     "that is not 736 bytes are checked as the editor would read them.  \"FILE:\n"
+     "ok\" for a sound file.  Exit status 1 when anything was found.\n"},
     {"export",
      "usage: teamcfg export [--format=csv|json] [--german] [FILE]\n"
      "The teams to standard output, as CSV (the default; RFC 4180, UTF-8, header\n"
@@ -66,24 +86,28 @@ const CommandHelp kHelp[] = {
      "holds after its terminating zero goes into a name_tail column (hex) when\n"
      "there is any, so that import gives back the same bytes.  Exit status 1 when\n"
      "the file has problems (its table is still written out, unless it is not 736\n"
-     "bytes long).\n"},
+     "bytes long: such a file is refused, as by show).\n"},
     {"import",
      "usage: teamcfg import [--format=csv|json] IN -o OUT\n"
      "Writes OUT from a table as export writes it (IN \"-\" reads standard input).\n"
      "The format follows --format, else IN's extension, else its first character.\n"
      "Columns may come in any order, under the English or the German names; every\n"
      "row is checked as check does.  On the first problem it names the line and\n"
-     "the field and writes nothing.  OUT is replaced in one step.\n"},
+     "the field (for a missing team, the line where its row was expected) and\n"
+     "writes nothing; what it quotes from IN has its control characters written\n"
+     "out (\\n, \\xNN).  OUT is replaced in one step, only if it is a regular file\n"
+     "the editor would replace (teamcfg --help).\n"},
     {"diff",
      "usage: teamcfg diff A B\n"
      "Per team, the fields that differ from A to B (old -> new), name_tail for the\n"
-     "bytes after a name's zero.  Nothing for identical files.  Exit status 1\n"
-     "when they differ.\n"},
+     "bytes after a name's zero.  Nothing for identical files.  Both must be 736\n"
+     "bytes long.  Exit status 1 when they differ.\n"},
     {"init",
      "usage: teamcfg init [-o OUT] [--force]\n"
      "Writes the built-in teams to OUT (Team.cfg), the same 736 bytes as the\n"
      "editor saves with its built-in table.  An existing OUT is replaced only\n"
-     "with --force.\n"},
+     "with --force, and only if it is a regular file the editor would replace\n"
+     "(teamcfg --help).\n"},
     {"set",
      "usage: teamcfg set [FILE] TEAM FIELD VALUE\n"
      "TEAM is 1 to 16 or a team's name; FIELD is name, speed, strength, dribbling,\n"
@@ -92,7 +116,9 @@ const CommandHelp kHelp[] = {
      "or given to the ratings after it, so the team's total stays; the ratings\n"
      "that moved are listed.  A name is at most 37 characters the editor's name\n"
      "font can show (letters, digits, blank, ' - . \\ ä ö ü Ä Ö Ü ß ó º α);\n"
-     "the rest of its field becomes zeros.  FILE must have no problems.\n"},
+     "the rest of its field becomes zeros.  FILE must have no problems, and be\n"
+     "a file the editor would replace (teamcfg --help): a read-only FILE is\n"
+     "refused, also for root.\n"},
 };
 
 const char* help_of(const std::string& command) {
@@ -177,6 +203,12 @@ std::optional<Words> split(const std::vector<std::string>& args, const std::vect
   return w;
 }
 
+// ---------------------------------------------------------------- messages
+
+// One line on standard error, with whatever the user's text or a file's
+// bytes put into it written out as the host writes it (\n, \xNN).
+void say(std::ostream& err, const std::string& message) { err << "teamcfg: " << common::one_line(message) << "\n"; }
+
 // ---------------------------------------------------------------- files
 
 struct Loaded {
@@ -184,35 +216,12 @@ struct Loaded {
   std::uintmax_t size = 0;  // the file's whole size
 };
 
-std::optional<Bytes> read_all(const std::string& path, std::size_t limit, std::uintmax_t& size, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(path, ec)) {
-    error = path + ": cannot read: " + (std::filesystem::is_directory(path, ec) ? "a folder" : std::strerror(errno));
-    return std::nullopt;
-  }
-  Bytes b(limit);
-  in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(limit));
-  b.resize(static_cast<std::size_t>(in.gcount()));
-  size = b.size();
-  if (b.size() == limit) {
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end > 0) size = static_cast<std::uintmax_t>(end);
-  }
-  if (in.bad()) {
-    error = path + ": cannot read";
-    return std::nullopt;
-  }
-  return b;
-}
-
 std::optional<Loaded> load(const std::string& path, std::ostream& err) {
   Loaded l;
   std::string error;
-  std::optional<Bytes> b = read_all(path, common::kFileSize, l.size, error);
+  std::optional<Bytes> b = read_regular(path, common::kFileSize, l.size, error);
   if (!b) {
-    err << "teamcfg: " << error << "\n";
+    say(err, error);
     return std::nullopt;
   }
   l.bytes = std::move(*b);
@@ -224,46 +233,13 @@ std::optional<Table> load_whole(const std::string& path, std::ostream& err) {
   const std::optional<Loaded> l = load(path, err);
   if (!l) return std::nullopt;
   if (l->size != static_cast<std::uintmax_t>(common::kFileSize)) {
-    err << "teamcfg: " << path << ": " << l->size << " bytes, not 736 (teamcfg check " << path << " says more)\n";
+    say(err, path + ": " + std::to_string(l->size) + " bytes, not 736 (teamcfg check " + path + " says more)");
     return std::nullopt;
   }
   return read_as_editor(l->bytes);
 }
 
 // ---------------------------------------------------------------- output
-
-std::string pad(const std::string& utf8, std::size_t width) {
-  const std::size_t n = utf8_length(utf8);
-  return n >= width ? utf8 : utf8 + std::string(width - n, ' ');
-}
-
-std::string right(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
-// The labels stand in steps above their columns, so that a row with the
-// longest name still fits 80 columns.
-std::string show_table(const Table& table) {
-  std::size_t w = 4;
-  for (const Team& t : table) w = std::max(w, utf8_length(printable(name_text(t))));
-  const std::string indent(4 + w + 2, ' ');
-  std::string out;
-  for (int k = 0; k < common::kSkillCount; ++k) {
-    out += indent;
-    for (int j = 0; j < k; ++j) out += "|  ";
-    out += skill_label(k) + "\n";
-  }
-  out += "Nr  " + pad("Name", w) + "  ";
-  for (int k = 0; k < common::kSkillCount; ++k) out += "|  ";
-  out += "Summe\n";
-  for (int i = 0; i < common::kTeamCount; ++i) {
-    const Team& t = table[i];
-    out += right(std::to_string(i + 1), 2) + "  " + pad(printable(name_text(t)), w) + "  ";
-    for (std::uint8_t s : t.skills) out += std::string(1, s >= '0' && s <= '9' ? static_cast<char>(s) : '?') + "  ";
-    out += right(std::to_string(total(t)), 5) + "\n";
-  }
-  return out;
-}
 
 // The fields of one team that differ, as "speed 4 → 5, ..."; "" when none.
 std::string team_changes(const Team& a, const Team& b) {
@@ -283,7 +259,7 @@ std::string team_changes(const Team& a, const Team& b) {
 }
 
 int usage_error(std::ostream& err, const std::string& command, const std::string& message) {
-  err << "teamcfg: " << message << "\n";
+  say(err, message);
   err << "(teamcfg " << (command.empty() ? "" : command + " ") << "--help tells more)\n";
   return kExitUsage;
 }
@@ -293,12 +269,11 @@ int usage_error(std::ostream& err, const std::string& command, const std::string
 int cmd_show(const Words& w, std::ostream& out, std::ostream& err) {
   if (w.positional.size() > 1) return usage_error(err, "show", "show takes one FILE");
   const std::string path = w.positional.empty() ? kDefaultFile : w.positional[0];
-  const std::optional<Loaded> l = load(path, err);
-  if (!l) return kExitProblems;
-  const Table table = read_as_editor(l->bytes);
-  out << (w.options.count("--json") ? export_json(table) : show_table(table));
-  if (!check_file(l->bytes, l->size).empty()) {
-    err << "teamcfg: " << path << " has problems (teamcfg check " << path << " lists them)\n";
+  const std::optional<Table> table = load_whole(path, err);
+  if (!table) return kExitProblems;
+  out << (w.options.count("--json") ? export_json(*table) : show_table(*table));
+  if (!check_file(to_bytes(*table)).empty()) {
+    say(err, path + " has problems (teamcfg check " + path + " lists them)");
     return kExitProblems;
   }
   return kExitOk;
@@ -316,8 +291,8 @@ int cmd_check(const Words& w, std::ostream& out, std::ostream& err) {
     }
     const Table table = read_as_editor(l->bytes);
     const std::vector<Finding> found = check_file(l->bytes, l->size);
-    for (const Finding& f : found) out << path << ": " << describe(f, table) << "\n";
-    if (found.empty()) out << path << ": ok\n";
+    for (const Finding& f : found) out << common::one_line(path) << ": " << describe(f, table) << "\n";
+    if (found.empty()) out << common::one_line(path) << ": ok\n";
     else status = kExitProblems;
   }
   return status;
@@ -335,8 +310,7 @@ int cmd_export(const Words& w, std::ostream& out, std::ostream& err) {
   if (!table) return kExitProblems;
   out << (fmt == "json" ? export_json(*table) : export_csv(*table, w.options.count("--german") != 0));
   if (!check_file(to_bytes(*table)).empty()) {
-    err << "teamcfg: " << path << " has problems that import will refuse (teamcfg check " << path
-        << " lists them)\n";
+    say(err, path + " has problems that import will refuse (teamcfg check " + path + " lists them)");
     return kExitProblems;
   }
   return kExitOk;
@@ -364,15 +338,15 @@ int cmd_import(const Words& w, std::istream& in, std::ostream& err) {
   } else {
     std::uintmax_t size = 0;
     std::string error;
-    const std::optional<Bytes> b = read_all(from, kMaxImportSize + 1, size, error);
+    const std::optional<Bytes> b = read_regular(from, kMaxImportSize + 1, size, error);
     if (!b) {
-      err << "teamcfg: " << error << "\n";
+      say(err, error);
       return kExitProblems;
     }
     text.assign(b->begin(), b->end());
   }
   if (text.size() > kMaxImportSize) {
-    err << "teamcfg: " << from << ": more than 1 MiB, not a table of teams; nothing written\n";
+    say(err, from + ": more than 1 MiB, not a table of teams; nothing written");
     return kExitProblems;
   }
   if (fmt.empty()) {
@@ -386,13 +360,13 @@ int cmd_import(const Words& w, std::istream& in, std::ostream& err) {
   }
   const ImportResult r = fmt == "json" ? import_json(text) : import_csv(text);
   if (!r.table) {
-    err << "teamcfg: " << (from == "-" ? "standard input" : from) << ":" << r.line << ": " << r.error
-        << "; nothing written\n";
+    say(err, (from == "-" ? "standard input" : from) + ":" + std::to_string(r.line) + ": " + r.error +
+                 "; nothing written");
     return kExitProblems;
   }
   const std::string failed = write_atomically(o->second, to_bytes(*r.table), true);
   if (!failed.empty()) {
-    err << "teamcfg: " << failed << "\n";
+    say(err, failed);
     return kExitProblems;
   }
   return kExitOk;
@@ -419,10 +393,20 @@ int cmd_init(const Words& w, std::ostream& err) {
   const std::string path = o == w.options.end() ? kDefaultFile : o->second;
   const std::string failed = write_atomically(path, to_bytes(built_in_table()), w.options.count("--force") != 0);
   if (!failed.empty()) {
-    err << "teamcfg: " << failed << "\n";
+    say(err, failed);
     return kExitProblems;
   }
   return kExitOk;
+}
+
+// "name, speed, ..., heading or the German Name, Schnelligkeit, ..."
+std::string field_names() {
+  std::string english = "name", german = "Name";
+  for (int k = 0; k < common::kSkillCount; ++k) {
+    english += ", " + std::string(kSkillKeys[k]);
+    german += ", " + skill_label(k);
+  }
+  return english + " or the German " + german;
 }
 
 // ASCII letters compared without case; the rest as they are.
@@ -443,8 +427,7 @@ int cmd_set(const Words& w, std::ostream& out, std::ostream& err) {
   for (int k = 0; k < common::kSkillCount; ++k)
     if (same_word(field_arg, std::string(kSkillKeys[k])) || same_word(field_arg, skill_label(k))) skill = k;
   if (skill == -2)
-    return usage_error(err, "set",
-                       "FIELD \"" + field_arg + "\" is none of name, speed, strength, dribbling, tackling, shooting, heading");
+    return usage_error(err, "set", "FIELD \"" + field_arg + "\" is none of " + field_names());
 
   std::string name_cp437;
   int rating = 0;
@@ -473,8 +456,7 @@ int cmd_set(const Words& w, std::ostream& out, std::ostream& err) {
   if (!loaded) return kExitProblems;
   Table table = *loaded;
   if (!check_file(to_bytes(table)).empty()) {
-    err << "teamcfg: " << path << " has problems, and set changes only a sound file (teamcfg check " << path
-        << " lists them)\n";
+    say(err, path + " has problems, and set changes only a sound file (teamcfg check " + path + " lists them)");
     return kExitProblems;
   }
   int index = -1;
@@ -492,20 +474,20 @@ int cmd_set(const Words& w, std::ostream& out, std::ostream& err) {
   if (skill == -1) {
     set_name(team, name_cp437);
   } else if (!set_rating_balanced(team, skill, rating)) {
-    err << "teamcfg: " << path << ": " << team_label(table, index) << ": " << kSkillKeys[skill] << " cannot become "
-        << rating << " without changing the team's total; nothing written\n";
+    say(err, path + ": " + team_label(table, index) + ": " + std::string(kSkillKeys[skill]) + " cannot become " +
+                 std::to_string(rating) + " without changing the team's total; nothing written");
     return kExitProblems;
   }
   if (team == before) {
-    out << path << ": " << team_label(table, index) << ": nothing to change\n";
+    out << common::one_line(path) << ": " << team_label(table, index) << ": nothing to change\n";
     return kExitOk;
   }
   const std::string failed = write_atomically(path, to_bytes(table), true);
   if (!failed.empty()) {
-    err << "teamcfg: " << failed << "\n";
+    say(err, failed);
     return kExitProblems;
   }
-  out << path << ": " << team_label(*loaded, index) << ": " << team_changes(before, team) << "\n";
+  out << common::one_line(path) << ": " << team_label(*loaded, index) << ": " << team_changes(before, team) << "\n";
   return kExitOk;
 }
 
@@ -517,6 +499,10 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return kExitUsage;
   }
   const std::string& command = args[0];
+  if (command == "--version") {
+    out << "teamcfg " << kVersion << "\n";
+    return kExitOk;
+  }
   if (command == "--help" || command == "-h" || command == "help") {
     if (args.size() > 1 && help_of(args[1])) out << help_of(args[1]);
     else out << kUsage;

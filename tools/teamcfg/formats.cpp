@@ -65,6 +65,7 @@ struct Cell {
 };
 struct Row {
   int line = 0;
+  int end_line = 0;  // the line of its last character
   std::array<Cell, kColumnCount> cells;
 };
 
@@ -98,10 +99,12 @@ std::string shown(const Cell& c) {
 }
 
 // Turns the rows into a table, checking every row as `check` checks a team,
-// and stops at the first problem.
-ImportResult assemble(const std::vector<Row>& rows, int last_line) {
+// and stops at the first problem.  `first_line` is where the first row
+// would begin.
+ImportResult assemble(const std::vector<Row>& rows, int first_line) {
   Table table{};
   std::array<int, common::kTeamCount> seen_on{};  // line of each team's row, 0 while unseen
+  std::array<int, common::kTeamCount> ends_on{};  // the line its row ends on
   auto fail = [](int line, std::string m) {
     ImportResult r;
     r.line = line;
@@ -119,6 +122,7 @@ ImportResult assemble(const std::vector<Row>& rows, int last_line) {
       return fail(tc.line, "team " + std::to_string(*number) + " appears twice (first on line " +
                                std::to_string(seen_on[index]) + ")");
     seen_on[index] = row.line;
+    ends_on[index] = row.end_line;
     const std::string who = "team " + std::to_string(*number);
 
     for (int c = 0; c < kColumnCount; ++c) {
@@ -170,8 +174,14 @@ ImportResult assemble(const std::vector<Row>& rows, int last_line) {
                                   std::to_string(total(team)));
     }
   }
+  // The first team missing, at the line after its predecessor's row (the
+  // rows of a file export writes come in the teams' order).
   for (int i = 0; i < common::kTeamCount; ++i) {
-    if (seen_on[i] == 0) return fail(last_line, "team " + std::to_string(i + 1) + " is missing; every team 1 to 16 needs its row");
+    if (seen_on[i] != 0) continue;
+    const std::string missing = "team " + std::to_string(i + 1) + " is missing";
+    if (i == 0) return fail(first_line, missing + ": its row was expected first; every team 1 to 16 needs its row");
+    return fail(ends_on[i - 1] + 1, missing + ": its row was expected after team " + std::to_string(i) +
+                                        "'s; every team 1 to 16 needs its row");
   }
   ImportResult r;
   r.table = table;
@@ -182,6 +192,7 @@ ImportResult assemble(const std::vector<Row>& rows, int last_line) {
 
 struct CsvRecord {
   int line = 0;
+  int end_line = 0;
   std::vector<std::pair<std::string, int>> fields;  // text, line it starts on
 };
 
@@ -241,6 +252,7 @@ std::optional<std::vector<CsvRecord>> parse_csv(std::string_view s, Problem& pro
         continue;
       }
       end_of_line();
+      rec.end_line = line - 1;
       break;
     }
     // An empty line holds no record.
@@ -264,6 +276,7 @@ std::optional<std::vector<Row>> rows_of_json(const json::Value& doc, Problem& pr
     }
     Row row;
     row.line = item.line;
+    row.end_line = item.end_line;
     for (const auto& [key, v] : item.members) {
       int c = 0;
       while (c < kColumnCount && column_key(c) != key) ++c;
@@ -367,6 +380,7 @@ ImportResult import_csv(std::string_view text) {
     }
     Row row;
     row.line = rec.line;
+    row.end_line = rec.end_line;
     for (std::size_t f = 0; f < rec.fields.size(); ++f) {
       Cell& cell = row.cells[column_of[f]];
       cell.present = true;
@@ -375,7 +389,7 @@ ImportResult import_csv(std::string_view text) {
     }
     rows.push_back(std::move(row));
   }
-  return assemble(rows, records->back().line);
+  return assemble(rows, header.end_line + 1);
 }
 
 ImportResult import_json(std::string_view text) {
@@ -394,9 +408,9 @@ ImportResult import_json(std::string_view text) {
     r.error = problem.message;
     return r;
   }
-  int last_line = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-  if (!text.empty() && text.back() == '\n') --last_line;
-  return assemble(*rows, last_line);
+  // The first team's object comes first in the array, on its line or the next.
+  const int first_line = doc->items.empty() ? doc->line : doc->items.front().line;
+  return assemble(*rows, first_line);
 }
 
 }  // namespace teamcfg

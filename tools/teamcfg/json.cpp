@@ -44,7 +44,14 @@ class Parser {
     return true;
   }
 
+  // A value, with the line it ends on (its last character's).
   std::optional<Value> value(int depth) {
+    std::optional<Value> v = value_itself(depth);
+    if (v) v->end_line = line_;
+    return v;
+  }
+
+  std::optional<Value> value_itself(int depth) {
     if (depth > kMaxDepth) return fail("nested deeper than " + std::to_string(kMaxDepth));
     if (pos_ >= s_.size()) return fail("unexpected end of the JSON text");
     Value v;

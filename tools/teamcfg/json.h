@@ -15,6 +15,7 @@ struct Value {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
   Kind kind = Kind::kNull;
   int line = 1;
+  int end_line = 1;  // the line of its last character
   std::string text;  // a number as written; a string's value in UTF-8
   bool boolean = false;
   std::vector<Value> items;                           // kArray

@@ -130,6 +130,8 @@ std::vector<Finding> check_team(const Team& team, int index) {
     ratings_valid = false;
     found.push_back({number, std::string(kSkillKeys[k]), "rating " + describe_byte(team.skills[k]) + " is not 1 to 6"});
   }
+  // Bytes that are not digits (each named above) add up to nothing that means anything.
+  if (!std::all_of(team.skills.begin(), team.skills.end(), rating_digit)) return found;
   const int builtin = common::skill_total(common::kBuiltInTeams[index].skills);
   if (total(team) != builtin) {
     found.push_back({number, "total",
@@ -178,24 +180,6 @@ std::string printable(std::string_view cp437) {
 std::string describe_byte(std::uint8_t c) {
   if (is_control(c)) return "(" + hex2(c) + "h)";
   return "\"" + cp437_to_utf8(std::string(1, static_cast<char>(c))) + "\" (" + hex2(c) + "h)";
-}
-
-void append_utf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
 }
 
 std::size_t utf8_length(std::string_view text) {

@@ -43,6 +43,8 @@ bool set_name(Team& team, std::string_view cp437, const Bytes& tail = {});
 // minus "0" (so that every byte has a number of its own).
 inline int rating_value(std::uint8_t b) { return static_cast<int>(b) - '0'; }
 inline bool rating_valid(std::uint8_t b) { return b >= common::kLowestRating && b <= common::kHighestRating; }
+// A digit, 0 to 9: a value that adds up, if not a rating the editor shows.
+inline bool rating_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 int total(const Team& team);
 
 // The tool's name of each skill column ("speed", ...) and its German label in UTF-8.
@@ -84,7 +86,7 @@ std::string team_label(const Table& table, int index);
 inline std::optional<char32_t> next_utf8(std::string_view text, std::size_t& pos) {
   return cp437::decode_utf8(text, pos);
 }
-void append_utf8(std::string& out, char32_t u);
+inline void append_utf8(std::string& out, char32_t u) { cp437::encode_utf8(u, out); }
 // Characters in valid UTF-8, for laying out columns.
 std::size_t utf8_length(std::string_view text);
 // UTF-8 to code page 437; nullopt and a message naming the first character

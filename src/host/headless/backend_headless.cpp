@@ -18,12 +18,13 @@
 // Headless, time is virtual: it starts at 0 and moves only when the program
 // waits (wait_until), and input is closed once the script is used up.  In
 // front of a window, the window keeps the clock and, after the script, the keys.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 
 #include "host/headless/backend_headless.h"
 #include "host/host.h"
+#include "host/one_line.h"
 #include "machine/bios.h"
 #include "machine/machine.h"
 #include "host/pointer.h"
@@ -33,16 +34,12 @@ namespace host {
 
 namespace {
 
-constexpr std::size_t kPixels = machine::vga::kPixels;
-constexpr std::size_t kDacBytes = machine::vga::kDacBytes;
-
 class ScriptedBackend final : public machine::Backend {
  public:
-  ScriptedBackend(std::unique_ptr<machine::Backend> window, std::vector<KeyItem> keys,
-                  std::optional<std::string> final_screenshot)
-      : window_(std::move(window)), script_(keys.begin(), keys.end()), final_(std::move(final_screenshot)) {
-    for (const KeyItem& k : script_) shots_left_ += k.kind == KeyItem::Kind::kShot;
-  }
+  ScriptedBackend(std::unique_ptr<machine::Backend> window, KeyScript keys,
+                  std::optional<std::string> final_screenshot, bool* shot_failed)
+      : window_(std::move(window)), script_(std::move(keys)), final_(std::move(final_screenshot)),
+        shot_failed_(shot_failed) {}
 
   void present(const machine::Screen& screen) override {
     keep(screen);
@@ -76,14 +73,14 @@ class ScriptedBackend final : public machine::Backend {
   // The screenshots at the head of the script, then its next item, if any.
   std::optional<machine::Input> take(const machine::Screen& screen) {
     keep(screen);
-    while (!script_.empty() && script_.front().kind == KeyItem::Kind::kShot) {
-      shoot(script_.front().path);
-      script_.pop_front();
-      --shots_left_;
+    const KeyItem* next = script_.peek();
+    for (; next && next->kind == KeyItem::Kind::kShot; next = script_.peek()) {
+      shoot(next->path);
+      script_.pop();
     }
-    if (script_.empty()) return std::nullopt;
-    const KeyItem item = std::move(script_.front());
-    script_.pop_front();
+    if (!next) return std::nullopt;
+    const KeyItem item = std::move(*next);
+    script_.pop();
     switch (item.kind) {
       case KeyItem::Kind::kMove:
         machine::mouse::pointer_at(item.x, item.y);
@@ -100,46 +97,61 @@ class ScriptedBackend final : public machine::Backend {
   // Copies the frame only while a screenshot may still be asked for, so
   // that a plain run pays nothing per frame.
   void keep(const machine::Screen& screen) {
-    if (screen.mode != machine::bios::kVgaMode || (!final_ && shots_left_ == 0)) return;
-    std::memcpy(last_pixels_, screen.pixels, kPixels);
-    std::memcpy(last_dac_, screen.dac, kDacBytes);
-    if (screen.pointer.visible) draw_pointer(last_pixels_, last_dac_, screen.pointer.x, screen.pointer.y);
+    if (screen.mode != machine::bios::kVgaMode || (!final_ && script_.shots_left() <= 0)) return;
+    std::ranges::copy(screen.pixel_view(), last_pixels_.begin());
+    std::ranges::copy(screen.dac_view(), last_dac_.begin());
+    if (screen.pointer.visible) draw_pointer(last_pixels_.data(), last_dac_.data(), screen.pointer.x, screen.pointer.y);
     have_last_ = true;
   }
 
   // The last graphics frame: the screen itself in mode 13h (keep() has just
   // seen it), the one before the switch in text mode.
+  // A screenshot that cannot be kept is said on stderr and makes the run's
+  // status 1 (main_entry).
   void shoot(const std::string& path) {
     if (!have_last_) {
-      std::fprintf(stderr, "%s: no 320 x 200 frame has been shown yet; %s not written\n", command_name().c_str(), path.c_str());
+      std::fprintf(stderr, "%s: no 320 x 200 frame has been shown yet; %s not written\n", command_name().c_str(),
+                   one_line(path).c_str());
+      failed();
       return;
     }
     std::string error;
-    if (!write_indexed_png(path, last_pixels_, last_dac_, error)) {
-      std::fprintf(stderr, "%s: cannot write the screenshot %s\n", command_name().c_str(), error.c_str());
+    if (!write_indexed_png(path, last_pixels_.data(), last_dac_.data(), error)) {
+      std::fprintf(stderr, "%s: cannot write the screenshot %s\n", command_name().c_str(), one_line(error).c_str());
+      failed();
     }
   }
 
+  void failed() {
+    if (shot_failed_) *shot_failed_ = true;
+  }
+
   std::unique_ptr<machine::Backend> window_;
-  std::deque<KeyItem> script_;
+  KeyScript script_;
   std::optional<std::string> final_;
+  bool* shot_failed_;
   std::uint64_t now_ = 0;
-  int shots_left_ = 0;  // {Shot:} items still in the script
   bool have_last_ = false;
-  std::uint8_t last_pixels_[kPixels];
-  std::uint8_t last_dac_[kDacBytes];
+  machine::ScreenCopy<machine::Screen::Pixels> last_pixels_;
+  machine::ScreenCopy<machine::Screen::Dac> last_dac_;
 };
 
 }  // namespace
 
-std::unique_ptr<machine::Backend> make_headless_backend(std::vector<KeyItem> keys,
-                                               std::optional<std::string> final_screenshot) {
-  return std::make_unique<ScriptedBackend>(nullptr, std::move(keys), std::move(final_screenshot));
+std::unique_ptr<machine::Backend> make_scripted_backend(KeyScript keys, std::optional<std::string> final_screenshot,
+                                               bool* shot_failed) {
+  return std::make_unique<ScriptedBackend>(nullptr, std::move(keys), std::move(final_screenshot), shot_failed);
 }
 
-std::unique_ptr<machine::Backend> add_key_script(std::unique_ptr<machine::Backend> window, std::vector<KeyItem> keys,
-                                        std::optional<std::string> final_screenshot) {
-  return std::make_unique<ScriptedBackend>(std::move(window), std::move(keys), std::move(final_screenshot));
+std::unique_ptr<machine::Backend> make_headless_backend(std::vector<KeyItem> keys,
+                                               std::optional<std::string> final_screenshot) {
+  return make_scripted_backend(KeyScript(std::move(keys)), std::move(final_screenshot));
+}
+
+std::unique_ptr<machine::Backend> add_key_script(std::unique_ptr<machine::Backend> window, KeyScript keys,
+                                        std::optional<std::string> final_screenshot, bool* shot_failed) {
+  return std::make_unique<ScriptedBackend>(std::move(window), std::move(keys), std::move(final_screenshot),
+                                           shot_failed);
 }
 
 }  // namespace host

@@ -15,9 +15,9 @@ namespace host::web {
 namespace {
 
 template <std::size_t N>
-bool take_bytes(std::array<std::uint8_t, N>& kept, const std::uint8_t* fresh) {
-  if (std::memcmp(kept.data(), fresh, N) == 0) return false;
-  std::memcpy(kept.data(), fresh, N);
+bool take_bytes(std::array<std::uint8_t, N>& kept, std::span<const std::uint8_t, N> fresh) {
+  if (std::memcmp(kept.data(), fresh.data(), N) == 0) return false;
+  std::memcpy(kept.data(), fresh.data(), N);
   return true;
 }
 
@@ -33,16 +33,16 @@ bool Picture::take(const machine::Screen& s) {
   mode_ = s.mode;
   if (s.mode == machine::bios::kVgaMode) {
     // Every comparison runs: each keeps its copy up to date.
-    const bool pixels = take_bytes(pixels_, s.pixels);
-    const bool dac = take_bytes(dac_, s.dac);
+    const bool pixels = take_bytes(pixels_, s.pixel_view());
+    const bool dac = take_bytes(dac_, s.dac_view());
     const bool pointer = !(s.pointer == pointer_);
     pointer_ = s.pointer;
     if (!fresh && !pixels && !dac && !pointer) return false;
     draw_graphics();
     return true;
   }
-  const bool text = take_bytes(text_, s.text);
-  const bool font = take_bytes(font_, s.font);
+  const bool text = take_bytes(text_, s.text_view());
+  const bool font = take_bytes(font_, s.font_view());
   const bool cursor = s.cursor_x != cursor_x_ || s.cursor_y != cursor_y_;
   cursor_x_ = s.cursor_x;
   cursor_y_ = s.cursor_y;
@@ -61,8 +61,8 @@ void Picture::draw_graphics() {
     colours[i * 4 + 3] = 0xFF;
   }
   // The mouse driver's pointer over a copy of the picture, as the window draws it.
-  const std::array<std::uint8_t, 64000>* pixels = &pixels_;
-  std::array<std::uint8_t, 64000> with_pointer;
+  const machine::ScreenCopy<machine::Screen::Pixels>* pixels = &pixels_;
+  machine::ScreenCopy<machine::Screen::Pixels> with_pointer;
   if (pointer_.visible) {
     with_pointer = pixels_;
     draw_pointer(with_pointer.data(), dac_.data(), pointer_.x, pointer_.y);

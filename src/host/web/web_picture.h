@@ -36,11 +36,11 @@ class Picture {
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> rgba_;
   // The screen state the picture was drawn from.
-  std::array<std::uint8_t, 64000> pixels_{};
-  std::array<std::uint8_t, 768> dac_{};
+  machine::ScreenCopy<machine::Screen::Pixels> pixels_{};
+  machine::ScreenCopy<machine::Screen::Dac> dac_{};
   machine::Screen::Pointer pointer_{};
-  std::array<std::uint8_t, 4000> text_{};
-  std::array<std::uint8_t, 1024> font_{};
+  machine::ScreenCopy<machine::Screen::Text> text_{};
+  machine::ScreenCopy<machine::Screen::Font> font_{};
   int cursor_x_ = -1, cursor_y_ = -1;
 };
 

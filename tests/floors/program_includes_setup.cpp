@@ -1,0 +1,2 @@
+// The program reaching for the PC's set-up.
+#include "machine/machine.h"

@@ -10,6 +10,7 @@
 #include "machine/memory.h"
 #include "machine/vga.h"
 #include "program/common.h"
+#include "side_by_side.h"
 #include "support/boot.h"
 
 using namespace prog;
@@ -52,6 +53,29 @@ void BM_FastTransfer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 65536);
 }
 BENCHMARK(BM_FastTransfer);
+
+// FAST_TRANSFER beside the C library's memmove of the same 64 KiB after the
+// same retrace wait: what the copy itself costs over the plain copy.
+void BM_FastTransferVsMemmove(benchmark::State& state) {
+  Setup();
+  std::uint8_t* screen = SEGPTR(machine::vga::kDisplaySegment);
+  const std::uint8_t* frame = SEGPTR(kFrameSeg);
+  auto ours = [] {
+    FAST_TRANSFER();
+    benchmark::ClobberMemory();
+  };
+  auto memmove_copy = [&] {
+    VBL();
+    std::memmove(screen, frame, 0x10000);
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) ours();
+  const bench::SideBySide r = bench::side_by_side(ours, memmove_copy);
+  state.counters["ours_us"] = r.a_ns / 1000;
+  state.counters["memmove_us"] = r.b_ns / 1000;
+  state.counters["x_memmove"] = r.a_ns / r.b_ns;
+}
+BENCHMARK(BM_FastTransferVsMemmove)->Unit(benchmark::kMicrosecond);
 
 // The editor's background: two fades over the whole screen and one row beyond.
 void BM_FadingRectBackground(benchmark::State& state) {

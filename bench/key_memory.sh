@@ -37,7 +37,8 @@ arg=$(peak "--keys=${letters}{Esc}")
 if [[ $row != --row ]]; then
   echo "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'); the largest peak RSS of 3 runs"
   echo
-  echo "| | ours | reference | target |"
-  echo "|---|---:|---|---|"
+  echo "| | ours | reference | ratio | target | holds |"
+  echo "|---|---:|---|---|---|---|"
 fi
-echo "| headless peak RSS, 100,000 scripted keys (--keys-file / --keys) | $file MB / $arg MB | no keys: $none MB | ≤ 4 MB |"
+held=$(awk -v f="$file" -v a="$arg" 'BEGIN { print (f + 0 <= 4 && a + 0 <= 4) ? "yes" : "NO" }')
+echo "| headless peak RSS, 100,000 scripted keys (--keys-file / --keys) | $file MB / $arg MB | no keys: $none MB | | ≤ 4 MB | $held |"

@@ -209,22 +209,6 @@ void SETPCXPALETTE(FARP P) {
   SETPALETTE(P);
 }
 
-#if WIDE_VECTORS
-// n bytes (a multiple of 128) from p to d, which do not overlap, in 32-byte
-// pieces: a little quicker than memmove for the 64 KiB of a frame.
-__attribute__((target("avx2"))) static void COPYWIDE(uchar* d, const uchar* p, ulong n) {
-  for (ulong i = 0; i < n; i += 128) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 64));
-    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 96));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), a);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 32), b);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 64), c);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 96), e);
-  }
-}
-#endif
 
 // Shows TRANSFER: at the start of a retrace the whole 64 KiB go to display
 // memory, then the pending palette, if any, goes to the DAC, once.
@@ -233,16 +217,8 @@ void FAST_TRANSFER() {
   uchar* screen = SEGPTR(machine::vga::kDisplaySegment);
   const uchar* src = SEGPTR(FPSEG(TRANSFER));
   const uint o = FPOFF(TRANSFER);
-#if WIDE_VECTORS
-  if (o == 0 && HAVEWIDE() &&
-      APART(ulong{machine::vga::kDisplaySegment} * 16, SEGBYTES, ulong{FPSEG(TRANSFER)} * 16, SEGBYTES)) {
-    COPYWIDE(screen, src, SEGBYTES);
-  } else
-#endif
-  {
-    std::memmove(screen, src + o, SEGBYTES - o);
-    if (o != 0) std::memmove(screen + (SEGBYTES - o), src, o);
-  }
+  std::memmove(screen, src + o, SEGBYTES - o);
+  if (o != 0) std::memmove(screen + (SEGBYTES - o), src, o);
   if (PALETTE != 0) {
     SETPALETTE(PALETTE);
     PALETTE = 0;
@@ -372,10 +348,32 @@ void APUT(uint X, uint Y, const BITMAP* BM) {
 }
 
 // The image as a mask: frame pixels under its non-zero bytes move OFSET on.
+// A mask apart from the frame buffer, every row inside both segments, goes
+// a row at a time in a loop the compiler turns into vectors.
+#if WIDE_VECTORS
+__attribute__((target_clones("avx2", "default")))
+#endif
+static void UPUTROWS(uchar* __restrict d, const uchar* __restrict p, uint w, uint h, uchar OFSET) {
+  for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w)
+    for (uint i = 0; i < w; ++i) d[i] = static_cast<uchar>(d[i] + (p[i] != 0 ? OFSET : 0));
+}
+
 void UPUT(uint X, uint Y, const BITMAP* BEMP, uchar OFSET) {
-  WALK(SEGPTR(FPSEG(BUFECRAN)), static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(X, Y)),
-       SEGPTR(FPSEG(BEMP->px)), FPOFF(BEMP->px), static_cast<uint>(BEMP->x),
-       static_cast<uint>(BEMP->y), [OFSET](uchar& d, uchar s) { d = static_cast<uchar>(s ? d + OFSET : d); });
+  uchar* fb = SEGPTR(FPSEG(BUFECRAN));
+  const uchar* img = SEGPTR(FPSEG(BEMP->px));
+  const uint w = static_cast<uint>(BEMP->x), h = static_cast<uint>(BEMP->y);
+  const uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(X, Y));
+  const uint s = FPOFF(BEMP->px);
+  // The editor's buttons take their mask from the top of the very frame they
+  // are drawn in: what matters is that no pixel the mask moves on is read
+  // as mask afterwards, which holds when the rows drawn and the mask share no byte.
+  const ulong span = (ulong{h} - 1) * ROWBYTES + w;
+  if (w != 0 && h != 0 && o + span <= SEGBYTES && s + ulong{h} * w <= SEGBYTES &&
+      APART(ulong{FPSEG(BUFECRAN)} * 16 + o, span, ulong{FPSEG(BEMP->px)} * 16 + s, ulong{w} * h)) {
+    UPUTROWS(fb + o, img + s, w, h, OFSET);
+    return;
+  }
+  WALK(fb, o, img, s, w, h, [OFSET](uchar& d, uchar m) { d = static_cast<uchar>(m ? d + OFSET : d); });
 }
 
 // ---------------------------------------------------------------- lines and fills

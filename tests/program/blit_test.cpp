@@ -245,6 +245,37 @@ TEST_F(BlitTest, PutCopiesRowsOfEveryShortWidthExactly) {
   }
 }
 
+// The editor's buttons take UPUT's mask from the top of the frame they are
+// drawn in.  The mask is read a byte at a time as the rows go: where the
+// rows drawn come back under the mask, the bytes moved on are read as mask.
+TEST_F(BlitTest, UputWithItsMaskInTheFrameReadsItAsTheRowsGo) {
+  struct Case {
+    const char* name;
+    unsigned x, y, w, h;
+  };
+  const Case cases[] = {
+      {"rows apart from the mask, as the editor's buttons", 30, 10, 100, 19},
+      {"rows over the mask's own bytes", 2, 0, 40, 6},
+      {"rows that start in the mask and leave it", 0, 1, 320, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill_pattern(fb());
+    // Over the top rows, bytes that mask nothing and bytes that a move of 5
+    // turns into 0, so that a mask byte read after its move masks nothing.
+    for (unsigned i = 0; i < 320 * 8; ++i) fb()[i] = i % 3 == 0 ? 0 : 0xFB;
+    std::vector<std::uint8_t> want = frame();
+    for (unsigned j = 0, m = 0; j < c.h; ++j)
+      for (unsigned i = 0; i < c.w; ++i, ++m) {
+        const std::uint32_t o = ((c.y + j) * 320 + c.x + i) & 0xFFFF;
+        if (want[m] != 0) want[o] = static_cast<std::uint8_t>(want[o] + 5);
+      }
+    const BITMAP mask{static_cast<sint>(c.w), static_cast<sint>(c.h), BUFECRAN};
+    UPUT(c.x, c.y, &mask, 5);
+    ASSERT_EQ(frame(), want);
+  }
+}
+
 TEST_F(BlitTest, ZeroSizedImagesDrawNothing) {
   fill_pattern(fb());
   const std::vector<std::uint8_t> before = frame();

@@ -40,21 +40,33 @@ const BLANK = new URL('ref/blank.html', options.url).href;
 const LOOP = new URL('ref/loop70.html', options.url).href;
 const TICKS = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 
-// The first draw into any 2D canvas; the frame that shows it is the next
-// animation frame's.  Times are from the navigation's start.
+// The first draw into any 2D canvas, and when the frame that shows it is
+// made: at once for a draw in an animation frame's callback, else at the
+// next animation frame.  Times are from the navigation's start.
 function markFirstFrame() {
   const P = CanvasRenderingContext2D.prototype;
   let seen = false;
+  let inFrame = false;
   window.__draws = 0;
+  const raf = window.requestAnimationFrame;
+  window.requestAnimationFrame = function (f) {
+    return raf.call(window, (t) => {
+      inFrame = true;
+      try {
+        f(t);
+      } finally {
+        inFrame = false;
+      }
+    });
+  };
   for (const name of ['putImageData', 'fillRect', 'drawImage']) {
     const f = P[name];
     P[name] = function () {
       window.__draws++;
       if (!seen) {
         seen = true;
-        requestAnimationFrame(() => {
-          window.__firstFrame = performance.now();
-        });
+        if (inFrame) window.__firstFrame = performance.now();
+        else raf.call(window, () => (window.__firstFrame = performance.now()));
       }
       return f.apply(this, arguments);
     };

@@ -90,6 +90,16 @@
     wake();
   }
 
+  // A hidden page runs no passes of the program: its sleeps wait here
+  // (page.whenShown) until the page is shown again, or is being closed.
+  const shownWaiters = [];
+  function shownAgain() {
+    while (shownWaiters.length) shownWaiters.shift()();
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) shownAgain();
+  });
+
   const page = {
     closing: false,
     frame(address, width, height) {
@@ -107,6 +117,10 @@
       return new Promise((resolve) => {
         inputWaiter = resolve;
       });
+    },
+    whenShown() {
+      if (!document.hidden || page.closing) return null;
+      return new Promise((resolve) => shownWaiters.push(resolve));
     },
   };
 
@@ -258,6 +272,7 @@
     if (!running) return;
     page.closing = true;
     inputCame();
+    shownAgain();
     await running;
   }
 
@@ -337,13 +352,29 @@
   }
 
   async function start() {
+    // The module (its code and data preloaded by index.html) and the stored
+    // teams come at once.
+    teams = PageTeams({ readCfg, writeCfg, cfgStamp, stop, run, say });
+    teams.open();
     try {
-      Module = await createTeamedit({ page });
+      const early = window.teameditEarly || {};
+      const [wasm, data] = await Promise.all([early.wasm, early.data]);
+      const options = { page };
+      if (data) options.getPreloadedPackage = () => data;
+      if (wasm) {
+        options.instantiateWasm = (imports, done) => {
+          WebAssembly.instantiate(wasm, imports).then(
+            (instance) => done(instance, wasm),
+            (e) => say('Das Programm konnte nicht geladen werden: ' + e, true)
+          );
+          return {};
+        };
+      }
+      Module = await createTeamedit(options);
     } catch (e) {
       say('Das Programm konnte nicht geladen werden: ' + e, true);
       return;
     }
-    teams = PageTeams({ readCfg, writeCfg, cfgStamp, stop, run, say });
     const builtin = async () => {
       await Module.ccall('teamedit_write_builtin_teams', 'number', [], [], { async: true });
       return readCfg();

@@ -68,9 +68,28 @@ window.PageTeams = function (page) {
     return (e && (e.name || e.message)) || String(e);
   }
 
+  // The storage is opened and read while the module loads: open() begins
+  // it, start() takes what it found.
+  let opening = null;
+  let justLoaded = false; // start() has just read the stored teams: the first run needs no second look
+  function open() {
+    if (!opening) {
+      opening = TeamStore.open().then(async (s) => {
+        store = s;
+        if (!s.available) return null;
+        try {
+          return { now: await s.load() };
+        } catch (e) {
+          return { error: e };
+        }
+      });
+    }
+    return opening;
+  }
+
   async function start(builtin) {
-    store = await TeamStore.open();
-    if (!store.available) {
+    const got = await open();
+    if (!got) {
       notStored('dieser Browser gibt der Seite keinen Speicher, etwa im privaten Modus');
       return false;
     }
@@ -78,10 +97,12 @@ window.PageTeams = function (page) {
       if (!unstored) page.say('Ein anderer Tab hat Team.cfg gespeichert: dieser lädt sie beim nächsten Start.');
     });
     try {
-      let now = await store.load();
+      if (got.error) throw got.error;
+      let now = got.now;
       if (!now.bytes) now = await store.first(await builtin());
       put(now.bytes);
       nowStored(now.generation);
+      justLoaded = true;
       return true;
     } catch (e) {
       notStored(describe(e));
@@ -91,7 +112,9 @@ window.PageTeams = function (page) {
 
   // Before each run: the stored teams, when this tab holds none of its own.
   async function beforeRun() {
-    if (!store || !store.available || unstored) return;
+    const fresh = justLoaded;
+    justLoaded = false;
+    if (!store || !store.available || unstored || fresh) return;
     try {
       const now = await store.load();
       if (now.bytes && now.generation !== base) {
@@ -165,5 +188,5 @@ window.PageTeams = function (page) {
     if (bytes && (await replace(bytes))) page.say('Die Teams dieses Tabs sind gespeichert.');
   });
 
-  return { start, beforeRun, programWrote, replace };
+  return { open, start, beforeRun, programWrote, replace };
 };

@@ -32,6 +32,11 @@
 //                                  stopped (false) waiting for a key, as the
 //                                  name editor does; a touch screen brings up
 //                                  its keyboard then
+//   whenShown()                    optional: null while the page is shown, else a
+//                                  promise settled once it is shown again or
+//                                  closing is set; a sleep that ends while the
+//                                  page is hidden waits for it, so a hidden tab
+//                                  runs no passes (the machine sees the stall)
 // pump() hands the pointer to the mouse driver where it takes the keys.
 #include "host/web/backend_web.h"
 
@@ -106,6 +111,9 @@ EM_ASYNC_JS(void, page_sleep, (int ms), {
     channel.port1.onmessage = function() { setTimeout(resolve, ms); };
     channel.port2.postMessage(0);
   });
+  var page = Module["page"];
+  var shown = page.whenShown ? page.whenShown() : null;
+  if (shown) await shown;
 });
 // clang-format on
 

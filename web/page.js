@@ -58,6 +58,7 @@
 
   // The backend hands over each changed picture; it is drawn at the next
   // animation frame, and nothing is drawn while the picture stays the same.
+  // Only the rows changed since the last frame drawn are copied and put.
   let picture = null;
   let drawPending = false;
   let image = null;
@@ -65,15 +66,21 @@
   function draw() {
     drawPending = false;
     const { address, width, height } = picture;
+    let { first, end } = picture;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       image = null;
     }
-    if (!image) image = ctx.createImageData(width, height);
+    if (!image) {
+      image = ctx.createImageData(width, height);
+      first = 0;
+      end = height;
+    }
     // The module's memory may have grown since: take the view anew.
-    image.data.set(Module.HEAPU8.subarray(address, address + width * height * 4));
-    ctx.putImageData(image, 0, 0);
+    const row = width * 4;
+    image.data.set(Module.HEAPU8.subarray(address + first * row, address + end * row), first * row);
+    ctx.putImageData(image, 0, 0, 0, first, width, end - first);
   }
 
   // ---- the keys
@@ -102,8 +109,16 @@
 
   const page = {
     closing: false,
-    frame(address, width, height) {
-      picture = { address, width, height };
+    frame(address, width, height, first, end) {
+      // Rows changed by pictures not yet drawn count as well.
+      if (drawPending && picture.width === width && picture.height === height) {
+        first = Math.min(first, picture.first);
+        end = Math.max(end, picture.end);
+      } else if (drawPending) {
+        first = 0;
+        end = height;
+      }
+      picture = { address, width, height, first, end };
       if (!drawPending) {
         drawPending = true;
         requestAnimationFrame(draw);

@@ -256,6 +256,7 @@
   // ---- the runs
 
   function run() {
+    if (running) return;
     page.closing = false;
     keys.length = 0;
     pointers.length = 0;

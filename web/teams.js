@@ -29,6 +29,7 @@ window.PageTeams = function (page) {
   let unstored = false; // the start folder holds teams the storage does not
   let seen = null; // page.cfgStamp() when Team.cfg was last looked at
   let askedToKeep = false;
+  let pending = Promise.resolve(); // the writes to the storage, one after another
 
   function put(bytes) {
     page.writeCfg(bytes);
@@ -98,8 +99,11 @@ window.PageTeams = function (page) {
     });
     try {
       if (got.error) throw got.error;
-      let now = got.now;
-      if (!now.bytes) now = await store.first(await builtin());
+      const now = got.now;
+      if (!now.bytes) {
+        firstVisit(await builtin());
+        return true;
+      }
       put(now.bytes);
       nowStored(now.generation);
       justLoaded = true;
@@ -108,6 +112,28 @@ window.PageTeams = function (page) {
       notStored(describe(e));
       return false;
     }
+  }
+
+  // The first visit's teams go into the start folder, and the program starts
+  // on them while they are stored; the program's saves wait for that.  Should
+  // another tab have stored teams first, the program starts again on those.
+  function firstVisit(bytes) {
+    put(bytes);
+    justLoaded = true;
+    pending = pending.then(async () => {
+      try {
+        const now = await store.first(bytes);
+        if (now.bytes === bytes) {
+          nowStored(now.generation);
+          return;
+        }
+        base = -1; // what is stored is newer than this tab's teams
+        await page.stop();
+        page.run();
+      } catch (e) {
+        notStored(describe(e));
+      }
+    });
   }
 
   // Before each run: the stored teams, when this tab holds none of its own.
@@ -128,7 +154,6 @@ window.PageTeams = function (page) {
 
   // The program has written a file; Team.cfg is stored when the program has
   // saved it anew (its save puts a new file in the old one's place).
-  let pending = Promise.resolve();
   function programWrote() {
     pending = pending.then(async () => {
       const stamp = page.cfgStamp();

@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
-# Makes the README's picture of the editor, docs/editor.png: builds teamedit
-# and its archive, runs the editor headless on the built-in teams, takes the
-# screen with Germany selected and writes it as a plain RGB PNG (the editor's
-# own screenshots are indexed, their palette the VGA's), at 640 x 480.
+# Makes the README's pictures in docs/ (or in OUT_DIR): builds the programs
+# and their archive, runs them headless and takes the screens, and writes
+# each as a plain RGB PNG (the programs' own screenshots are indexed, their
+# palette the VGA's), at 640 x 480:
+#   editor.png       the editor on the built-in teams, Germany selected
+#   failed-save.png  its message after a save onto a read-only Team.cfg
+#   tour.png         the tour's menu
+#   tour-files.png   the tour's file page, on a folder of files dated 25.12.2026 12:54
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
-out=${1:-$top/docs/editor.png}
+out=${1:-$top/docs}
 command -v python3 >/dev/null || { echo "python3 is needed to write the PNG" >&2; exit 1; }
 cmake -S "$top" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target teamedit archive >/dev/null
+cmake --build "$build" --target teamedit tour archive >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$build/action.mnu" "$work/"
-# Four steps right select Germany; a tail of three characters keeps the built-in teams.
-(cd "$work" && "$build/teamedit" --video=headless \
-  --keys='{Right}{Right}{Right}{Right}{Shot:indexed.png}{Esc}' xy >/dev/null)
+mkdir -p "$out"
 
-mkdir -p "$(dirname "$out")"
-python3 - "$work/indexed.png" "$out" <<'EOF'
+# to_rgb INDEXED.png OUT.png
+to_rgb() {
+  python3 - "$1" "$2" <<'EOF'
 # Indexed 8-bit PNG in, RGB PNG out; standard library only.
 import struct, sys, zlib
 
@@ -76,4 +78,36 @@ png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 
 png += chunk(b"IDAT", zlib.compress(bytes(out), 9)) + chunk(b"IEND", b"")
 open(sys.argv[2], "wb").write(png)
 EOF
-echo "wrote $out"
+  echo "wrote $2"
+}
+
+# A play folder of its own: the archive and the built-in teams in Team.cfg.
+play() {
+  rm -rf "$work/play" && mkdir "$work/play"
+  cp "$build/action.mnu" "$work/play/"
+  (cd "$work/play" && "$build/teamedit" --video=headless --keys='{F2}{Esc}' xy >/dev/null)
+}
+
+# Four steps right select Germany; a tail of three characters keeps the built-in teams.
+play
+(cd "$work/play" && "$build/teamedit" --video=headless \
+  --keys="{Right}{Right}{Right}{Right}{Shot:$work/editor.png}{Esc}" xy >/dev/null)
+to_rgb "$work/editor.png" "$out/editor.png"
+
+# England's speed raised, then F2 on a Team.cfg without write permission.
+play
+chmod a-w "$work/play/Team.cfg"
+(cd "$work/play" && "$build/teamedit" --video=headless \
+  --keys="{Enter}{Right}{F2}{Shot:$work/failed-save.png} {Esc}" >/dev/null) || true
+to_rgb "$work/failed-save.png" "$out/failed-save.png"
+
+play
+(cd "$work/play" && "$build/tour" --video=headless --mouse=none --keys=" {Shot:$work/tour.png}{Esc}" >/dev/null)
+to_rgb "$work/tour.png" "$out/tour.png"
+
+play
+printf 'Anstoss!\r\n' >"$work/play/README.TXT"
+mkdir "$work/play/SPIELE"
+touch -d '2026-12-25 12:54' "$work/play"/*
+(cd "$work/play" && "$build/tour" --video=headless --mouse=none --keys=" d{Shot:$work/tour-files.png}{Esc}{Esc}" >/dev/null)
+to_rgb "$work/tour-files.png" "$out/tour-files.png"

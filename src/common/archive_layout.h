@@ -32,8 +32,8 @@ struct FontSheet {
   int glyphs;
   int bg_a, bg_b;
 };
-inline constexpr FontSheet kFont1{31, 8, 9, 76, 35, 108};   // the labels and buttons
-inline constexpr FontSheet kFont2{25, 10, 11, 50, 1, 2};    // the team names
-inline constexpr FontSheet kFont3{36, 18, 12, 45, 1, 2};    // the large font
+inline constexpr FontSheet kFont1{31, 8, 9, 88, 35, 108};   // the labels and buttons
+inline constexpr FontSheet kFont2{25, 10, 11, 58, 1, 2};    // the team names
+inline constexpr FontSheet kFont3{36, 18, 14, 82, 1, 2};    // the large font
 
 }  // namespace archive

@@ -76,7 +76,7 @@ inline constexpr const char* kSkillLabels[kSkillCount] = {
 // ---------------------------------------------------------------- the name font
 // The characters that have a glyph in the font the editor draws and edits
 // names with (FONT1): digits, letters and these, in code page 437.
-inline constexpr const char kNameFontSigns[] = "'-.\\\x81\x84\x8E\x94\x99\x9A\xA2\xA7\xE0\xE1";
+inline constexpr const char kNameFontSigns[] = "!%'()+,-./:<=>?\\\x81\x84\x8E\x94\x99\x9A\xA2\xA7\xE0\xE1";
 
 constexpr bool name_font_has_glyph(std::uint8_t c) {
   if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;

@@ -49,6 +49,14 @@ std::string command_of(std::string_view file) {
   return c.empty() ? "teamedit" : c;
 }
 
+// A window carries the name of the program in it, however it was invoked:
+// "Teamedit", "Tour".
+std::string window_title(std::string_view command) {
+  std::string t(command);
+  if (!t.empty() && t[0] >= 'a' && t[0] <= 'z') t[0] = static_cast<char>(t[0] - 'a' + 'A');
+  return t;
+}
+
 // An argument's text in code page 437, or nullopt and `error`.
 std::optional<std::string> to_cp437(const std::string& arg, std::string& error) {
   const std::optional<std::string> word = cp437::from_utf8(arg);
@@ -217,6 +225,9 @@ std::string usage(std::string_view command, std::string_view shown) {
          "  {Left} {Right} {Home} {End} {Ins} {Del} {F1} .. {F12}; {{ types a brace;\n"
          "  {Shot:FILE.png} writes a screenshot when the keys before it have been taken\n"
          "  (as --screenshot does);\n"
+         "  {Wait:N} and {Wait:Nms} hold the items after them back for N retraces of\n"
+         "  the display (70 a second) or N milliseconds of machine time (N from 1 to\n"
+         "  1000000), as in {Wait:3}{Shot:on.png};\n"
          "  line breaks type nothing.  Mouse items: {Move:X,Y} moves the mouse to pixel\n"
          "  (X, Y) of the 320 x 200 picture; {LeftDown} {LeftUp} {RightDown} {RightUp}\n"
          "  {MiddleDown} {MiddleUp} press and release its buttons; {Click:X,Y} is a move,\n"
@@ -297,7 +308,7 @@ int main_entry(int argc, const char* const* argv, const machine::Program& progra
 
   if (video == "sdl") {
 #ifdef TEAMEDIT_HAVE_SDL
-    std::unique_ptr<machine::Backend> window = open_sdl_backend(error);
+    std::unique_ptr<machine::Backend> window = open_sdl_backend(error, window_title(program_command));
     if (!window) {
       std::fprintf(stderr, "%s: no display could be opened (%s); use --video=headless to run without a window\n",
                    command_name().c_str(), error.c_str());

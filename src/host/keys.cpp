@@ -106,6 +106,26 @@ bool parse_position(std::string_view item, std::string_view text, KeyItem& move,
   return true;
 }
 
+// "N" or "Nms" of {Wait:}: N retraces of the display, or N milliseconds.
+bool parse_wait(std::string_view item, std::string_view text, KeyItem& wait, std::string& error) {
+  const bool ms = text.size() > 2 && equal_ignoring_case(text.substr(text.size() - 2), "ms");
+  if (ms) text.remove_suffix(2);
+  std::uint64_t n = 0;
+  bool ok = !text.empty() && text.size() <= 7;
+  for (char c : text) {
+    ok = ok && c >= '0' && c <= '9';
+    if (ok) n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (!ok || n < 1 || n > static_cast<std::uint64_t>(kMaxWait)) {
+    error = "{" + one_line(item) + "} needs a whole number of retraces or milliseconds from 1 to " +
+            std::to_string(kMaxWait) + ", as in {Wait:5} or {Wait:100ms}";
+    return false;
+  }
+  wait.kind = KeyItem::Kind::kWait;
+  wait.wait_ns = ms ? n * 1'000'000 : n * machine::vga::kFramePeriodNs;
+  return true;
+}
+
 KeyItem button_item(machine::mouse::Button button, bool down) {
   KeyItem b;
   b.kind = KeyItem::Kind::kButton;
@@ -140,6 +160,14 @@ KeyStep parse_key_item(std::string_view text, std::size_t& pos, bool final, std:
     constexpr std::string_view kShot = "Shot:";
     constexpr std::string_view kMove = "Move:";
     constexpr std::string_view kClick = "Click:";
+    constexpr std::string_view kWait = "Wait:";
+    if (starts_with_ignoring_case(name, kWait)) {
+      KeyItem wait;
+      if (!parse_wait(name, name.substr(kWait.size()), wait, error)) return KeyStep::kError;
+      items.push_back(std::move(wait));
+      pos = close + 1;
+      return KeyStep::kItem;
+    }
     if (starts_with_ignoring_case(name, kMove) || starts_with_ignoring_case(name, kClick)) {
       const bool click = starts_with_ignoring_case(name, kClick);
       KeyItem move;

@@ -202,9 +202,14 @@ static bool HOTKEY(sint key, CHARFP caption) {
   return key == c || key == c + 32;
 }
 
-void DRAWEDITOR(sint zone, BITMAP* flag) {
+// The editor's background: light in the middle, dark at the top and bottom.
+static void BACKGROUND() {
   FADINGRECT(0, 0, 320, 100, 136, 151);
   FADINGRECT(0, 100, 320, 200, 151, 136);
+}
+
+void DRAWEDITOR(sint zone, BITMAP* flag) {
+  BACKGROUND();
   OFFSETPAL = 0;
   for (sint r = 0; r < 3; r++) {
     for (sint c = 0; c < 6; c++) {
@@ -382,17 +387,46 @@ static sint MOUSEACTION(const MOUSEEVENT* e, sint* zone, sint* ci, sint* cj) {
   return 0;
 }
 
+// The box of a failure's message, corners included.
+static constexpr sint BOXX1 = 40, BOXY1 = 88, BOXX2 = 280, BOXY2 = 112;
+
+// Columns x1..x2 of screen row y, from one 320 x 200 buffer to another.
+static void COPYROW(FARP to, FARP from, sint y, sint x1, sint x2) {
+  const slong o = (slong)y * 320 + x1;
+  MEMCPY(FPADD(to, o), FPADD(from, o), (sint)(x2 - x1 + 1));
+}
+
 // A failure the user must hear of: the message over the editor's screen
-// until a key (or a press of a mouse button), and on the console.
+// until a key (or a press of a mouse button), and on the console.  The box
+// is a button on the bare background, the message centred in it; the screen
+// under it is kept in WHERE (the editor shows no picture) and comes back as
+// it was after the key.
 static void SAYFAILURE(CHARFP msg) {
   WRITESTRING(msg);
   WRITESTRING(LIT("\r\n"));
+  for (sint y = 0; y < 200; y++) COPYROW(WHERE, TRANSFER, y, 0, 319);
+  BACKGROUND();
+  for (sint y = 0; y < 200; y++) {
+    if (y < BOXY1 || y > BOXY2) {
+      COPYROW(TRANSFER, WHERE, y, 0, 319);
+    } else {
+      COPYROW(TRANSFER, WHERE, y, 0, BOXX1 - 1);
+      COPYROW(TRANSFER, WHERE, y, BOXX2 + 1, 319);
+    }
+  }
   SETFONT(FONT1);
-  TEXTBUTTON(40, 88, 280, 112, 24, 0, 0, msg);
+  SHADOWBUTTON(BOXX1, BOXY1, BOXX2, BOXY2, 24, 0);
+  // Centred inside the frame on what shows of it: its width, and the rows
+  // of capitals and their shadow (all of the cell but its last).
+  OFFSETPAL = 0;
+  const sint inw = BOXX2 - BOXX1 - 1, inh = BOXY2 - BOXY1 - 1;
+  TEXTXY((sint)(BOXX1 + 1 + (inw - GETTEXTEXTENT(msg)) / 2), (sint)(BOXY1 + 1 + (inh - (CRTF.y - 1)) / 2), msg);
   FAST_TRANSFER();
   MOUSEEVENT e;
   while (GETKEY1() == MOUSEKEY && TAKEMOUSE(&e) && e.what != MOUSE_LEFTDOWN && e.what != MOUSE_RIGHTDOWN) {
   }
+  for (sint y = BOXY1; y <= BOXY2; y++) COPYROW(TRANSFER, WHERE, y, BOXX1, BOXX2);
+  FAST_TRANSFER();
 }
 
 // The name editor over the name field of the frame just presented, and

@@ -38,6 +38,18 @@ void TEXT_IMAGE() {
   t[0x81] = 73;  // u umlaut
   t[0x9A] = 74;  // U umlaut
   t[0xA2] = 75;  // o acute
+  t[0x3A] = 76;  // :
+  t[0x2C] = 77;  // ,
+  t[0x21] = 78;  // !
+  t[0x3F] = 79;  // ?
+  t[0x28] = 80;  // (
+  t[0x29] = 81;  // )
+  t[0x2F] = 82;  // /
+  t[0x2B] = 83;  // +
+  t[0x3D] = 84;  // =
+  t[0x25] = 85;  // %
+  t[0x3C] = 86;  // <
+  t[0x3E] = 87;  // >
 
   // FONT2: small letters share the capitals' glyphs.
   t = TABCOMIXCHAR;
@@ -56,11 +68,20 @@ void TEXT_IMAGE() {
   t[0x81] = t[0x9A] = 47;  // u, U umlaut
   t[0x8F] = 48;  // A ring
   t[0xA2] = 49;  // o acute
+  t[0x2C] = 50;  // ,
+  t[0x21] = 51;  // !
+  t[0x3F] = 52;  // ?
+  t[0x28] = 53;  // (
+  t[0x29] = 54;  // )
+  t[0x2F] = 55;  // /
+  t[0x3D] = 56;  // =
+  t[0x25] = 57;  // %
 
-  // FONT3: capitals only.
+  // FONT3: capitals, small letters and the German letters.
   t = TABHERALDCHAR;
   BLANKTAB(t);
   for (int c = 0; c < 26; ++c) t['A' + c] = (uchar)(11 + c);
+  for (int c = 0; c < 26; ++c) t['a' + c] = (uchar)(56 + c);
   t[0x26] = 37;  // &
   t[0x27] = 38;  // '
   t[0xA7] = 39;  // masculine ordinal
@@ -69,6 +90,17 @@ void TEXT_IMAGE() {
   t[0x84] = t[0x8E] = 42;  // a, A umlaut
   t[0x94] = t[0x99] = 43;  // o, O umlaut
   t[0x81] = t[0x9A] = 44;  // u, U umlaut
+  t[0x2E] = 45;  // .
+  t[0x3A] = 46;  // :
+  t[0x2C] = 47;  // ,
+  t[0x21] = 48;  // !
+  t[0x3F] = 49;  // ?
+  t[0x28] = 50;  // (
+  t[0x29] = 51;  // )
+  t[0x2F] = 52;  // /
+  t[0x2B] = 53;  // +
+  t[0x3D] = 54;  // =
+  t[0x25] = 55;  // %
 }
 
 // ---------------------------------------------------------------- loading

@@ -116,9 +116,9 @@ static void DRAWMENU() {
   BACKGROUND();
   SETFONT(FONT3);
   OFFSETPAL = 0;
-  CHARFP title = LIT("WERKZEUGKASTEN");
+  CHARFP title = LIT("Werkzeugkasten");
   TEXTXY((sint)((320 - GETTEXTEXTENT(title)) / 2), 14, title);
-  CENTRED(34, LIT("Taste - Buchstabe - Klick"));
+  CENTRED(34, LIT("Wahl: Buchstabe oder Klick"));
   SETFONT(FONT1);
   for (sint k = 0; k < NRBUTTONS; k++)
     TEXTBUTTON1(BUTTONX1, BUTTONY1(k), BUTTONX2, BUTTONY1(k) + BUTTONH, BUTTONTINT, 0, PRESSED == k, TOURCAPTIONS[k]);
@@ -200,7 +200,7 @@ static sint FILEPAGE(sint first) {
   STRCPY(FP(TOURPATH), LIT("Verzeichnis "));
   GETPATH(FPADD(FP(TOURPATH), 12));
   TEXTXY(20, 6, FP(TOURPATH));
-  TEXTXY(20, 18, LIT("Frei"));
+  TEXTXY(20, 18, LIT("Frei:"));
   TEXTRIGHT(150, 18, NUMBER(DISKFREE('C')));
   TEXTXY(154, 18, LIT("Bytes"));
   sint shown = 0;
@@ -216,7 +216,7 @@ static sint FILEPAGE(sint first) {
     more = FINDNEXT(FP(&DG.tour.TOURFIND)) != 0;
   }
   if (shown == 0) TEXTXY(20, 36, LIT("(keine Dateien)"));
-  CENTRED(182, more ? LIT("Taste - weiter    Esc - zur\x81" "ck") : LIT("Taste - von vorn    Esc - zur\x81" "ck"));
+  CENTRED(182, more ? LIT("Taste: weiter    Esc: zur\x81" "ck") : LIT("Taste: von vorn    Esc: zur\x81" "ck"));
   FAST_TRANSFER();
   return more;
 }
@@ -268,12 +268,12 @@ static void GRAPHICS() {
   FORGETCLICKS();
   for (sint phase = 0;; phase++) {
     BACKGROUND();
-    CENTRED(4, LIT("Trapeze - Farbtabellen - Paletten"));
+    CENTRED(4, LIT("Trapeze, Farbtabellen, Paletten"));
     flag.px = TEAMS[phase / 140 % 16].flag;
     RESAMPLEDFLAG(&flag, 20, 130, phase, 0);
     RESAMPLEDFLAG(&flag, 130, 130, phase, 1);
     RESAMPLEDFLAG(&flag, 190, 130, phase, 2);
-    CENTRED(182, LIT("Esc - zur\x81" "ck"));
+    CENTRED(182, LIT("Esc: zur\x81" "ck"));
     // Two palette entries trade places on every frame: the pattern turns.
     SWAPPAL(FLAGSPAL, PATTERN1, PATTERN2);
     PALETTE = FLAGSPAL;
@@ -326,7 +326,7 @@ static void EDITTEAMS() {
   FAST_TRANSFER();
   MOUSEON();
   if (!ran) {
-    MESSAGEBOX(archive::kKickOffPicture, LIT("Der Editor lie\xE1 sich\rnicht starten."), 1);
+    MESSAGEBOX(archive::kKickOffPicture, LIT("Der Editor lie\xE1 sich\rnicht starten!"), 1);
     PALETTE = FLAGSPAL;
   }
 }
@@ -344,7 +344,7 @@ void TOURMAIN(sint lcmd, CHARFP cmdline) {
   HAVEMOUSE = MOUSEEXIST();
   MOUSEON();
   MESSAGEBOX(archive::kFloodlightPicture,
-             LIT("Willkommen zum Rundgang\rdurch den Werkzeugkasten\r\rTaste oder Klick - weiter"), 0);
+             LIT("Willkommen zum Rundgang\rdurch den Werkzeugkasten!\r\rTaste oder Klick: weiter"), 0);
   WAITANY();
   PALETTE = FLAGSPAL;
   LOADCHUNK(archive::kPaletteEntry, FLAGSPAL);

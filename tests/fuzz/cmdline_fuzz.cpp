@@ -7,7 +7,7 @@
 // are fuzzed too and no other file is ever read.  What must hold:
 //   - an error is one line of text: not empty, no control characters;
 //   - keys that parse write back (named keys in braces, characters as
-//     UTF-8, "{{", shots) into a notation that parses to the same keys;
+//     UTF-8, "{{", shots, waits) into a notation that parses to the same keys;
 //   - --keys=TEXT is taken exactly when TEXT parses as keys;
 //   - options that parse are within their ranges, and the tail they make
 //     fits a PSP and holds no control character;
@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "common/cp437.h"
+#include "machine/vga.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool same(const std::vector<KeyItem>& a, const std::vector<KeyItem>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].kind != b[i].kind || a[i].scan != b[i].scan || a[i].character != b[i].character ||
-        a[i].path != b[i].path)
+        a[i].path != b[i].path || a[i].wait_ns != b[i].wait_ns)
       return false;
   }
   return true;
@@ -56,6 +57,12 @@ std::string write_back(const std::vector<KeyItem>& keys) {
   for (const KeyItem& k : keys) {
     if (k.kind == KeyItem::Kind::kShot) {
       text += "{Shot:" + k.path + "}";
+      continue;
+    }
+    if (k.kind == KeyItem::Kind::kWait) {
+      const std::uint64_t frame = machine::vga::kFramePeriodNs;
+      text += k.wait_ns % frame == 0 ? "{Wait:" + std::to_string(k.wait_ns / frame) + "}"
+                                     : "{Wait:" + std::to_string(k.wait_ns / 1'000'000) + "ms}";
       continue;
     }
     bool named = false;
@@ -83,6 +90,7 @@ void check_keys(std::string_view text) {
   FUZZ_CHECK(keys->size() <= text.size(), "more keys than bytes");
   for (const KeyItem& k : *keys) {
     if (k.kind == KeyItem::Kind::kShot) FUZZ_CHECK(!k.path.empty(), "a shot without a file");
+    else if (k.kind == KeyItem::Kind::kWait) FUZZ_CHECK(k.wait_ns > 0, "a wait of no time");
     else FUZZ_CHECK(k.scan != 0 || k.character != 0, "a key of neither scan code nor character");
   }
   const std::string again = write_back(*keys);

@@ -96,11 +96,32 @@ TEST(KeyNotation, MouseItemsTakeTheirPlaceAmongTheKeys) {
   EXPECT_EQ((*items)[12].character, 'b');
 }
 
+// A wait is N retraces of a 70.086 Hz display (14,268,440 ns each) or N ms.
+TEST(KeyNotation, WaitsInRetracesOrMilliseconds) {
+  const struct {
+    const char* notation;
+    std::uint64_t ns;
+  } cases[] = {{"{Wait:1}", 14'268'440},        {"{wait:4}", 4 * 14'268'440ull}, {"{Wait:1ms}", 1'000'000},
+               {"{Wait:250MS}", 250'000'000},   {"{Wait:1000000}", 14'268'440'000'000ull},
+               {"{Wait:1000000ms}", 1'000'000'000'000ull}};
+  for (const auto& c : cases) {
+    std::string error;
+    const auto items = host::parse_keys(std::string("a") + c.notation + "b", error);
+    ASSERT_TRUE(items) << c.notation << ": " << error;
+    ASSERT_EQ(items->size(), 3u) << c.notation;
+    EXPECT_EQ((*items)[1].kind, KeyItem::Kind::kWait) << c.notation;
+    EXPECT_EQ((*items)[1].wait_ns, c.ns) << c.notation;
+    EXPECT_EQ((*items)[2].character, 'b') << c.notation;
+  }
+}
+
 TEST(KeyNotation, BadNamesAndCharactersAreRefused) {
   const char* bad[] = {
       "{Move:320,0}", "{Move:0,200}", "{Move:-1,5}", "{Click:5,-1}", "{Click:400,300}",  // off the picture
       "{Move:1}", "{Move:a,b}", "{Move:1,2,3}", "{Move:}", "{Click:}", "{Move:12345,1}", "{Move: 1,2}",
       "{LeftDn}", "{Left Down}",
+      "{Wait:}", "{Wait:0}", "{Wait:0ms}", "{Wait:ms}", "{Wait:-1}", "{Wait:1000001}", "{Wait:5s}", "{Wait:1.5}",
+      "{Wait: 5}", "{Wait:99999999999999999999}",
       "{Foo}", "{F13}", "{F0}", "{}", "{Enter", "abc{", "{Shot:}", "{ Enter}",
       "\xE2\x82\xAC",        // € is not in code page 437
       "\x01", "\x1B", "\x7F",  // control characters

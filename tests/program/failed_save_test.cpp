@@ -1,6 +1,7 @@
 // A save that fails keeps the user's work: the editor shows the message,
 // waits for a key and goes on editing; the program ends with 1 only when
 // the last save it tried failed.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +52,38 @@ TEST_F(FailedSave, QuittingAfterAFailedSaveEndsWithOne) {
   EXPECT_EQ(console(), "Could not create Team.cfg\r\n");
   EXPECT_EQ(read_file("Team.cfg"), std::vector<std::uint8_t>(736, 'x'));
   EXPECT_EQ(EXITCODE, 1);
+}
+
+// The box is drawn over the frame the editor showed, and after the key that
+// frame is shown again, to the pixel, before the editor draws its next one:
+// inside the box as it was before the box, around it as it was beside the
+// box (the frame before has the console's line, which the BIOS wrote into
+// display memory, at its top).
+TEST_F(FailedSave, TheScreenUnderTheBoxComesBackAsItWas) {
+  write_file("Team.cfg", std::vector<std::uint8_t>(736, 'x'));
+  std::filesystem::permissions(file("Team.cfg"), std::filesystem::perms::owner_read);
+  probe_->keep_frames = true;
+  run({kEnter, kRight, kF2, kSpace, kEsc});
+  const auto& frames = probe_->frames;
+  constexpr int x1 = 40, y1 = 88, x2 = 280, y2 = 112;
+  // A frame with the box: its top edge, the button's light frame, across row 88.
+  const auto boxed = [](const std::vector<std::uint8_t>& f) {
+    for (int x = x1; x < x2; ++x)
+      if (f[y1 * 320 + x] != 160) return false;
+    return true;
+  };
+  const auto box = std::find_if(frames.begin(), frames.end(), boxed);
+  ASSERT_NE(box, frames.end());
+  ASSERT_NE(box, frames.begin());
+  ASSERT_NE(box + 1, frames.end());
+  EXPECT_EQ(std::count_if(frames.begin(), frames.end(), boxed), 1);
+  const std::vector<std::uint8_t>&before = *(box - 1), &after = *(box + 1);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const bool inside = x >= x1 && x <= x2 && y >= y1 && y <= y2;
+      ASSERT_EQ(after[y * 320 + x], inside ? before[y * 320 + x] : (*box)[y * 320 + x]) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

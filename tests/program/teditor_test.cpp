@@ -2,6 +2,7 @@
 // taken from DOS for each edit and given back, and without it the name
 // editor ends at once as Esc would, having touched nothing but the message
 // that says so the first time.
+#include <algorithm>
 #include <cstring>
 
 #include "support/archive_fixture.h"
@@ -35,17 +36,25 @@ TEST_F(Teditor, GivesItsSaveAreaBackOnEveryEdit) {
 }
 
 // The first time, it says why over the screen and takes the key that
-// takes the message away; from then on it touches nothing.
+// takes the message away, and the screen under the message comes back;
+// from then on it touches nothing.
 TEST_F(Teditor, WithoutMemoryForTheSaveAreaItEndsAsEscHavingSaidSoOnce) {
   const std::uint16_t free_before = largest_free();
   const std::vector<std::uint8_t> frame = transfer();
   const std::size_t presented = probe_->presented.size();
+  probe_->keep_frames = true;
   machine::dos::inject_failure(0x48, 1, machine::dos::kInsufficientMemory);
   EXPECT_EQ(TEDITOR(FP(NAMEBUF), 36, 174, 150, 38), TEDITOR_ESC);
   EXPECT_STREQ(NAMEBUF, "England");
   EXPECT_EQ(machine::bios::keys_buffered(), 1) << "the message took a key";
-  EXPECT_FALSE(transfer() == frame) << "the message was drawn";
-  EXPECT_EQ(probe_->presented.size(), presented + 1) << "and shown";
+  // Each retrace shows what the one before it left in display memory: the
+  // message at the second, drawn over the frame.
+  ASSERT_EQ(probe_->presented.size(), presented + 2) << "the message, then the screen under it";
+  EXPECT_FALSE(std::equal(probe_->frames.back().begin(), probe_->frames.back().end(), frame.begin()))
+      << "the message was shown";
+  const std::vector<std::uint8_t> after = transfer();
+  EXPECT_TRUE(std::equal(frame.begin(), frame.begin() + machine::vga::kPixels, after.begin()))
+      << "the screen under it came back";
 
   const std::vector<std::uint8_t> said = transfer();
   machine::dos::inject_failure(0x48, 1, machine::dos::kInsufficientMemory);
@@ -53,7 +62,7 @@ TEST_F(Teditor, WithoutMemoryForTheSaveAreaItEndsAsEscHavingSaidSoOnce) {
   EXPECT_STREQ(NAMEBUF, "England");
   EXPECT_EQ(machine::bios::keys_buffered(), 1) << "no key was read";
   EXPECT_TRUE(transfer() == said) << "nothing was drawn";
-  EXPECT_EQ(probe_->presented.size(), presented + 1) << "nothing was shown";
+  EXPECT_EQ(probe_->presented.size(), presented + 2) << "nothing was shown";
   EXPECT_EQ(largest_free(), free_before);
 }
 

@@ -249,6 +249,25 @@ TEST(EditorScreen, TheSelectedBarBlinks) {
   }
 }
 
+// A wait lets passes go by without keys: one pass a retrace, so {Wait:N}
+// shows the pass N on, and {Wait:Nms} the first pass at least N ms (a
+// retrace every 1 / 70.086 s, 14.27 ms) on.  The bar is hidden on passes
+// 0 to 5 of every 16 and shown on 6 to 15.
+TEST(EditorScreen, AWaitTakesTheBlinkingBarInThePhaseItWants) {
+  const Outcome o = edit({"{Enter}{Shot:p2.png}{Wait:4}{Shot:p6.png}{Wait:140ms}{Shot:p16.png}", {"xy"}});
+  const std::array<int, 6> shown = {4, 4, 2, 2, 3, 3};
+  std::array<int, 6> hidden = shown;
+  hidden[0] = 0;
+  const struct {
+    const char* shot;
+    const std::array<int, 6>& bars;
+  } cases[] = {{"p2.png", hidden}, {"p6.png", shown}, {"p16.png", hidden}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(o.shots.count(c.shot), 1u) << c.shot;
+    expect_bars(o.shots.at(c.shot), c.bars, c.shot);
+  }
+}
+
 TEST(EditorScreen, NoBarBlinksOnTheNameField) {
   // Left by Esc, the name editor leaves the name field selected in skill
   // editing; Left there opens it once more.  Passes 4 and 5 would hide a bar.

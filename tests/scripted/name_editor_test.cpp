@@ -31,8 +31,8 @@ const NameEdit kNameEdits[] = {
     {"{Right}{Right}{Right}{Left}{Backspace}Y", "EYgland"},
     {"X{Backspace}{Backspace}Y", "Y"},
     {"{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Backspace}", ""},  // emptied completely
-    {"!", " "},                          // no glyph: a blank
-    {"Ab!c", "Ab c"},
+    {"#", " "},                          // no glyph: a blank
+    {"Ab@c", "Ab c"},
     {"\xc3\xa9", " "},                   // é
     // Extended keys the name editor has no use for do nothing, not even end
     // the replacing of the whole name by the first character typed.
@@ -45,6 +45,7 @@ const NameEdit kNameEdits[] = {
     {"SsBb", "SsBb"},                    // the editor screen's hot keys are typed
     // Every character FONT1 has a glyph for is kept as itself.
     {"0123456789'-.\\", "0123456789'-.\\"},
+    {":,!?()/+=%<>", ":,!?()/+=%<>"},
     {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
     {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz"},
     {"\xc3\xbc\xc3\xa4\xc3\x84\xc3\xb6\xc3\x96\xc3\x9c\xc3\xb3\xc2\xba\xce\xb1\xc3\x9f",  // üäÄöÖÜóºαß
@@ -231,7 +232,7 @@ TEST(NameEditorScreen, TheRestOfTheScreenStandsStill) {
 // which would quit).  The rest of the editor goes on.
 TEST(NameEditor, WithoutMemoryForItsSaveAreaItSaysSoOnce) {
   const Outcome o = edit({"{Enter}{Up}{Shot:said.png}b{Up}{Right}{Down}{Shot:again.png}{F2}{Esc}", {"xy"}, {},
-                          {"--memory=240"}});
+                          {"--memory=253"}});
   const std::string message = "Not enough memory to edit the name";
   EXPECT_EQ(o.run.output, message + "\r\n");
   ASSERT_TRUE(o.cfg);

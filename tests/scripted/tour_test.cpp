@@ -1,6 +1,7 @@
 // The tour, run as a user runs it: its welcome box, the menu by letter and
 // by mouse, each page's screen where it shows the toolkit at work, and the
 // editor run from it as a child program.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -117,6 +118,68 @@ TEST(Tour, TheFilesPageListsTheFolder) {
   EXPECT_TRUE(found);
 }
 
+// A glyph drawn by hand, as it must stand on the screen from its top row
+// `top` on: '#' ink in the colour of its row (ink[row]), 'o' the outline or
+// shadow colour `edge`, '.' anything but those colours, '?' anything.
+struct HandGlyph {
+  std::vector<std::string> rows;
+  int top;
+  std::vector<int> ink;
+  int edge;
+};
+
+// Whether the glyph's cell has its top-left corner at (x, y) of s.
+bool shows(const Shot& s, const HandGlyph& g, int x, int y) {
+  for (std::size_t j = 0; j < g.rows.size(); ++j) {
+    const int row = g.top + static_cast<int>(j);
+    for (std::size_t i = 0; i < g.rows[j].size(); ++i) {
+      const int c = s.at(x + static_cast<int>(i), y + row);
+      const char want = g.rows[j][i];
+      const bool ink = std::find(g.ink.begin(), g.ink.end(), c) != g.ink.end() || c == g.edge;
+      if ((want == '#' && c != g.ink[row]) || (want == 'o' && c != g.edge) || (want == '.' && ink)) return false;
+    }
+  }
+  return true;
+}
+
+// Where on the rows y1..y2 (cell tops) the glyph stands: its cells' x.
+std::vector<int> find_glyph(const Shot& s, const HandGlyph& g, int y1, int y2) {
+  std::vector<int> xs;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = 0; x + 10 < 320; ++x)
+      if (shows(s, g, x, y)) xs.push_back(x);
+  return xs;
+}
+
+// The texts use the signs the fonts now have: the path's and the times'
+// colons in the label font, the welcome's exclamation mark in the message font.
+TEST(Tour, TheTextsShowTheirColonsAndExclamationMarks) {
+  // FONT1's colon: a dot on rows 2 and 6 (ink 241 and 243), each with its shadow (245) one right, one down.
+  const HandGlyph colon{{"#.", ".o", "..", "..", "#.", ".o"}, 2, {241, 241, 241, 242, 242, 243, 243, 244, 244}, 245};
+  // FONT2's exclamation mark in the message box (offset 151): two columns of
+  // ink on rows 2 to 6 and 8 to 9 (154 to 157), in an outline of 158.
+  const HandGlyph bang{{"oooo", "o##o", "o##o", "o##o", "o##o", "o##o", "oooo", "o##o", "o##o", "oooo"},
+                       1,
+                       {154, 154, 154, 154, 155, 155, 156, 156, 157, 157, 157},
+                       158};
+  const TourRun t = tour("{Shot:welcome.png} d{Shot:files.png}{Esc}{Esc}", {}, [](const std::filesystem::path& dir) {
+    std::ofstream(dir / "A.TXT") << "x";
+  });
+  const Shot& f = t.shots.at("files");
+  // "Verzeichnis C:\" on the first line, and "dd.mm.yyyy hh:mm" on the
+  // first entry's, from x = 170 on.
+  const std::vector<int> path = find_glyph(f, colon, 6, 6);
+  ASSERT_EQ(path.size(), 1u);
+  EXPECT_EQ(path[0], 20 + width1("Verzeichnis C"));
+  const std::vector<int> time = find_glyph(f, colon, 36, 36);
+  ASSERT_EQ(time.size(), 1u);
+  EXPECT_GT(time[0], 170 + width1("01.01.1980 0"));
+  // "durch den Werkzeugkasten!": the second line of the box, from x = 50 on.
+  const std::vector<int> mark = find_glyph(t.shots.at("welcome"), bang, 58 + 15 + 11 + 2, 58 + 15 + 11 + 2);
+  ASSERT_EQ(mark.size(), 1u);
+  EXPECT_EQ(mark[0], 50 + width2("durch den Werkzeugkasten"));
+}
+
 TEST(Tour, AClickOnAButtonChoosesItAsItsLetterDoes) {
   const TourRun by_key = tour(" d{Shot:files.png}{Esc}{Esc}");
   // The release is acted on when the program next looks: the move after it waits for that.
@@ -211,7 +274,7 @@ TEST(Tour, TheSwapFileWritesNothingThatStandsInTheFolder) {
 // With too little memory for the editor beside the tour, the tour says that
 // it could not start it, in a box over the kick-off picture, and goes on.
 TEST(Tour, AnEditorThatCannotBeStartedIsSaidSo) {
-  const TourRun t = tour(" m{Shot:box.png}{Esc}{Esc}", {"--memory=240"}, add_builtin_cfg);
+  const TourRun t = tour(" m{Shot:box.png}{Esc}{Esc}", {"--memory=253"}, add_builtin_cfg);
   const Shot& box = t.shots.at("box");
   // The box: grey over most of rows 72 to 126 between columns 40 and 280.
   EXPECT_GT(count_in(box, 40, 72, 280, 126, 32, 46), 241 * 55 / 2);

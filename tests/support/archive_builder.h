@@ -114,9 +114,9 @@ struct FontSheet {
 inline void PrintTo(const FontSheet& f, std::ostream* os) { *os << "sheet of entry " << f.entry; }
 // The three sheets a valid archive holds, with INITMEMORY's arguments.
 inline constexpr std::array<FontSheet, 3> kFontSheets{{
-    {31, 35, 108, 76, 8, 9},
-    {25, 1, 2, 50, 10, 11},
-    {36, 1, 2, 45, 18, 12},
+    {31, 35, 108, 88, 8, 9},
+    {25, 1, 2, 58, 10, 11},
+    {36, 1, 2, 82, 18, 14},
 }};
 
 // Glyph i of a sample sheet: the two background colours in alternate rows,

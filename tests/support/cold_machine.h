@@ -32,8 +32,14 @@ class ProbeBackend final : public machine::Backend {
   std::function<machine::Input()> mouse_answer = [] { return machine::Input::kNone; };
   int mouse_requests = 0;
   std::uint64_t now = 0;
+  // When set, a copy of the first 64000 bytes of display memory at every present.
+  bool keep_frames = false;
+  std::vector<std::vector<std::uint8_t>> frames;
 
-  void present(const machine::Screen& s) override { presented.push_back({s.mode, now, s.pixels}); }
+  void present(const machine::Screen& s) override {
+    presented.push_back({s.mode, now, s.pixels});
+    if (keep_frames) frames.emplace_back(s.pixels, s.pixels + machine::vga::kPixels);
+  }
   machine::Input need_key(bool wait, const machine::Screen&) override {
     key_requests.push_back(wait);
     return answer(wait);

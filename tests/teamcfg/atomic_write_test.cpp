@@ -17,12 +17,6 @@ namespace {
 using namespace teamcfg;
 namespace fs = std::filesystem;
 
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> s;
-  for (const auto& e : fs::directory_iterator(dir)) s.insert(e.path().filename().string());
-  return s;
-}
-
 class AtomicWrite : public ::testing::Test {
  protected:
   TempDir dir_;

@@ -35,8 +35,8 @@ TEST(Check, FindsEverythingTheFileHasWrong) {
       {"empty", {}, {"size: 0 bytes, not 736; the editor keeps its built-in bytes from byte 0 on, and a save writes 736"}},
       {"no zero", patched(rec(2), std::string(40, 'P')),
        {"team 2 (PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP), name: no terminating zero in its 40 bytes"}},
-      {"unshown", patched(rec(3), "Sch!eiz\x82\x0D!"),
-       {"team 3 (Sch!eiz\u00e9?!), name: the editor's name font cannot show \"!\" (21h), \"\u00e9\" (82h), (0Dh)"}},
+      {"unshown", patched(rec(3), "Sch#eiz\x82\x0D#"),
+       {"team 3 (Sch#eiz\u00e9?#), name: the editor's name font cannot show \"#\" (23h), \"\u00e9\" (82h), (0Dh)"}},
       {"rating high", patched(rec(4) + 40, "744332"),
        {"team 4 (D\u00e4nemark), speed: rating \"7\" (37h) is not 1 to 6",
         "team 4 (D\u00e4nemark), total: the ratings as they stand add up to 23, the built-in "

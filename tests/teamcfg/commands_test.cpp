@@ -45,7 +45,7 @@ TEST(Usage, ABadCommandLineIsStatus2AndSaysWhy) {
       {{"set", "1", "speed", "7"}, "a rating is 1 to 6, not \"7\""},
       {{"set", "17", "speed", "4"}, "TEAM is 1 to 16"},
       {{"set", "Wales", "speed", "4"}, "no team is called \"Wales\""},
-      {{"set", "1", "name", "Wales!"}, "the editor's name font cannot show \"!\" (21h)"},
+      {{"set", "1", "name", "Wales#"}, "the editor's name font cannot show \"#\" (23h)"},
       {{"set", "1", "name", "Polska \u0141"}, "\"\u0141\" (U+0141) is not in code page 437"},
       {{"set", "1", "name", std::string(38, 'A')}, "the name has 38 characters; the editor's name field takes 37"},
   };

@@ -86,12 +86,12 @@ TEST(RoundTrip, ThroughTheCommandLine) {
 // can name the team whose name is wrong.
 TEST(Export, QuotesCellsAsRfc4180Says) {
   Table t = built_in_table();
-  ASSERT_TRUE(set_name(t[0], "a,b"));
+  ASSERT_TRUE(set_name(t[0], "a,b;"));
   ASSERT_TRUE(set_name(t[1], "say \"hi\""));
   ASSERT_TRUE(set_name(t[2], " x "));
   ASSERT_TRUE(set_name(t[3], "two\r\nlines"));
   const std::string csv = export_csv(t, false);
-  EXPECT_NE(csv.find("\r\n1,\"a,b\",4,4,2,2,3,3\r\n"
+  EXPECT_NE(csv.find("\r\n1,\"a,b;\",4,4,2,2,3,3\r\n"
                      "2,\"say \"\"hi\"\"\",3,3,3,3,3,3\r\n"
                      "3,\" x \",5,4,3,1,3,2\r\n"
                      "4,\"two\r\nlines\",2,4,4,3,3,2\r\n"),
@@ -99,7 +99,7 @@ TEST(Export, QuotesCellsAsRfc4180Says) {
       << csv;
   const ImportResult r = import_csv(csv);
   EXPECT_EQ(r.line, 2);
-  EXPECT_EQ(r.error, "team 1, name: the editor's name font cannot show \",\" (2Ch)");
+  EXPECT_EQ(r.error, "team 1, name: the editor's name font cannot show \";\" (3Bh)");
 }
 
 TEST(Import, TakesWhatSpreadsheetsWrite) {
@@ -168,8 +168,8 @@ TEST(Import, RefusesAtTheFirstProblemWithItsLineAndField) {
       {"not a number", false, csv_with(6, team5 + "4,3,drei,1,5,2"), 6, "team 5, dribbling: \"drei\" is not a rating"},
       {"total", false, csv_with(6, team5 + "4,3,3,1,5,3"), 6,
        "team 5, total: the ratings add up to 19, the built-in team's to 18"},
-      {"unshown", false, csv_with(6, "5,Deutschland!,4,3,3,1,5,2"), 6,
-       "team 5, name: the editor's name font cannot show \"!\" (21h)"},
+      {"unshown", false, csv_with(6, "5,Deutschland#,4,3,3,1,5,2"), 6,
+       "team 5, name: the editor's name font cannot show \"#\" (23h)"},
       {"not cp437", false, csv_with(6, "5,Pol\u0142ska,4,3,3,1,5,2"), 6,
        "team 5, name: \"\u0142\" (U+0142) is not in code page 437"},
       {"not UTF-8", false, csv_with(6, "5,D\xE4nemark,4,3,3,1,5,2"), 6, "team 5, name: not valid UTF-8 at byte 2"},

@@ -1,6 +1,7 @@
 // The facts the tool shares with the editor: the characters a name may hold
 // are those the editor's name font draws, and init writes what the editor
 // saves with its built-in teams.
+#include "common/cp437.h"
 #include "common/teams.h"
 #include "support/machine_fixture.h"
 #include "teamcfg_support.h"
@@ -18,6 +19,20 @@ TEST_F(NameFont, TheSharedSetIsWhatTheEditorsFontShows) {
     const auto b = static_cast<std::uint8_t>(c);
     EXPECT_EQ(common::name_font_has_glyph(b), TABMICCHAR[b] != 10);
     EXPECT_EQ(common::name_char_allowed(b), TABMICCHAR[b] != 10 || c == ' ');
+  }
+}
+
+// set's help lists the signs the name font has, each between blanks.
+TEST(NameFontHelp, SetListsEverySignTheFontHas) {
+  const ToolResult r = tool({"set", "--help"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string help = r.out;
+  for (char& c : help)
+    if (c == '\n') c = ' ';
+  for (const char* s = common::kNameFontSigns; *s != 0; ++s) {
+    const std::string sign = cp437::to_utf8(std::string(1, *s));
+    EXPECT_TRUE(help.find(" " + sign + " ") != std::string::npos || help.find(" " + sign + ")") != std::string::npos)
+        << sign;
   }
 }
 

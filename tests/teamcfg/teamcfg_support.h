@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ inline void write_text(const std::filesystem::path& p, const std::string& s) { s
 inline std::string read_text(const std::filesystem::path& p) {
   const Bytes b = read_bytes(p);
   return std::string(b.begin(), b.end());
+}
+// The names in a folder: what a write left beside its file.
+inline std::set<std::string> names_in(const std::filesystem::path& dir) {
+  std::set<std::string> s;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) s.insert(e.path().filename().string());
+  return s;
 }
 
 struct ToolResult {

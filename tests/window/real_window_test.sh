@@ -140,15 +140,17 @@ expect_at() {
 }
 
 start() {  # start FOLDER ARGS...: teamedit in its window; sets wid
-  start_program "$teamedit" "$@"
+  start_program "$teamedit" Teamedit "$@"
 }
-start_program() {  # start_program BINARY FOLDER ARGS...: the program in its window; sets wid
-  local binary=$1 dir=$2
-  shift 2
+# start_program BINARY TITLE FOLDER ARGS...: the program in its window, which
+# carries the program's name as its title; sets wid
+start_program() {
+  local binary=$1 title=$2 dir=$3
+  shift 3
   (cd "$dir" && exec "$binary" --video=sdl "$@" >"$work/out.txt" 2>"$work/err.txt") &
   app_pid=$!
-  wid=$(timeout "$timeout_s" xdotool search --sync --onlyvisible --name '^Teamedit$' | head -n1) ||
-    fail "no window named Teamedit appeared"
+  wid=$(timeout "$timeout_s" xdotool search --sync --onlyvisible --name "^$title\$" | head -n1) ||
+    fail "no window named $title appeared"
   # Keys go to the window with the input focus; without a window manager
   # nobody else gives it.
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
@@ -303,7 +305,7 @@ expect_exit 0
 # mouse is.  The tests' mouse program writes each handler call to standard
 # output: "mouse AX BX CX DX", the column in the driver's 640-wide space.
 step "mouse: move and click reach the handler"
-start_program "$mouse_probe" "$work/empty"
+start_program "$mouse_probe" Mouse "$work/empty"
 said() { grep -qxF "$1" <(tr -d '\r' <"$work/out.txt"); }
 until_true "$timeout_s" said "mouse with 3 buttons" || fail "the mouse program did not start"
 # Between black bars, so that the window's geometry counts.
@@ -330,7 +332,7 @@ tour=$build/tour
 (cd "$play" && "$tour" --video=headless --mouse=none --keys=' {Shot:ref.png}{Esc}' >/dev/null) ||
   fail "the headless tour did not run"
 read_palette "$play/ref.png" || fail "the headless tour's screenshot has no palette"
-start_program "$tour" "$play"
+start_program "$tour" Tour "$play"
 key space
 # The menu's Nachricht button, at screen pixel (160, 140).
 area
@@ -352,7 +354,7 @@ expect_exit 0
 for ending in close TERM; do
   step "tour: $ending while the editor runs as its child"
   cp "$work/saved.cfg" "$play/Team.cfg"
-  start_program "$tour" "$play"
+  start_program "$tour" Tour "$play"
   key space m Return Right F2
   expect_cfg 40 "$(printf 622233 | od -An -tx1 | tr -d ' \n')"
   if [ "$ending" = close ]; then "$work/close" "$wid"; else kill -TERM "$app_pid"; fi

@@ -18,17 +18,24 @@ enum { F1, F2, F3 };
 int glyph_of(int font, std::uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'Z') return 11 + c - 'A';
-  if (c >= 'a' && c <= 'z') return font == F1 ? 37 + c - 'a' : font == F2 ? 11 + c - 'a' : 10;
+  if (c >= 'a' && c <= 'z') return font == F1 ? 37 + c - 'a' : font == F2 ? 11 + c - 'a' : 56 + c - 'a';
   static const std::map<std::uint8_t, int> f1 = {{'\'', 63}, {0xE0, 64}, {0xE1, 65}, {'-', 66}, {'.', 67},
                                                  {0xA7, 67}, {'\\', 68}, {0x84, 69}, {0x8E, 70}, {0x94, 71},
-                                                 {0x99, 72}, {0x81, 73}, {0x9A, 74}, {0xA2, 75}};
+                                                 {0x99, 72}, {0x81, 73}, {0x9A, 74}, {0xA2, 75},
+                                                 {':', 76},  {',', 77},  {'!', 78},  {'?', 79},
+                                                 {'(', 80},  {')', 81},  {'/', 82},  {'+', 83},
+                                                 {'=', 84},  {'%', 85},  {'<', 86},  {'>', 87}};
   static const std::map<std::uint8_t, int> f2 = {{'\'', 37}, {0xE1, 38}, {'-', 39}, {0xA7, 40}, {'+', 41},
                                                  {'.', 42},  {'\\', 43}, {':', 44}, {0x84, 45}, {0x8E, 45},
                                                  {0x94, 46}, {0x99, 46}, {0x81, 47}, {0x9A, 47}, {0x8F, 48},
-                                                 {0xA2, 49}};
+                                                 {0xA2, 49}, {',', 50},  {'!', 51},  {'?', 52},
+                                                 {'(', 53},  {')', 54},  {'/', 55},  {'=', 56},
+                                                 {'%', 57}};
   static const std::map<std::uint8_t, int> f3 = {{'&', 37},  {'\'', 38}, {0xA7, 39}, {'-', 40}, {0xE1, 41},
                                                  {0x84, 42}, {0x8E, 42}, {0x94, 43}, {0x99, 43}, {0x81, 44},
-                                                 {0x9A, 44}};
+                                                 {0x9A, 44}, {'.', 45},  {':', 46},  {',', 47},
+                                                 {'!', 48},  {'?', 49},  {'(', 50},  {')', 51},
+                                                 {'/', 52},  {'+', 53},  {'=', 54},  {'%', 55}};
   const auto& m = font == F1 ? f1 : font == F2 ? f2 : f3;
   const auto it = m.find(c);
   return it == m.end() ? 10 : it->second;
@@ -255,7 +262,7 @@ void write_previews(const Assets& a, const fs::path& dir) {
       for (int y = 0; y < 28; ++y) s.hline(0, 319, i * 28 + y, grounds[i]);
     for (int i = 0; i < 7; ++i) {
       s.offset = 0;
-      t.draw(s, F1, 4, i * 28 + 2, "Geschwindigkeit Kopfballst\x84rke ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+      t.draw(s, F1, 4, i * 28 + 2, "Geschwindigkeit :,!?()/+=%<> ABCDEFGHIJKLMNOPQRSTUVWXYZ");
       t.draw(s, F1, 4, i * 28 + 13, "abcdefghijklmnopqrstuvwxyz 0123456789 \x84\x94\x81\x8e\x99\x9a\xe1\xa2\xe0'-.\\");
       t.draw(s, F1, 250, i * 28 + 13, "_Speichern", true);
     }
@@ -267,8 +274,10 @@ void write_previews(const Assets& a, const fs::path& dir) {
     s.offset = 0;
     for (int half = 0; half < 2; ++half) {
       const int y = half * 100;
-      t.draw(s, F2, 4, y + 4, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r0123456789 '\xe1-\xa7+.\\: \x8e\x99\x9a\x8f\xa2");
-      t.draw(s, F3, 4, y + 32, "EUROPAMEISTERSCHAFT\rABCDEFGHIJKLMNOPQRS\rTUVWXYZ 0123456789\r&'\xa7-\xe1\x8e\x99\x9a");
+      t.draw(s, F2, 4, y + 4, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r0123456789 '\xe1-\xa7+.\\: \x8e\x99\x9a\x8f\xa2 ,!?()/=%");
+      // The small letters in two parts, one over each background.
+      t.draw(s, F3, 4, y + 32, half == 0 ? "abcdefghijklmnopqrs" : "tuvwxyz Europa");
+      t.draw(s, F3, 4, y + 48, "ABCDEFGHIJKLMNOPQRS\rTUVWXYZ 0123456789\r&'\xa7-\xe1\x8e\x99\x9a.:,!?()/+=%");
     }
     png(dir / "text_font23.png", s.visible(), a.palette, 3);
   }

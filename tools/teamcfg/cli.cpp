@@ -115,10 +115,10 @@ const CommandHelp kHelp[] = {
      "editor's arrow keys change it, one point at a time, each point taken from\n"
      "or given to the ratings after it, so the team's total stays; the ratings\n"
      "that moved are listed.  A name is at most 37 characters the editor's name\n"
-     "font can show (letters, digits, blank, ' - . \\ ä ö ü Ä Ö Ü ß ó º α);\n"
-     "the rest of its field becomes zeros.  FILE must have no problems, and be\n"
-     "a file the editor would replace (teamcfg --help): a read-only FILE is\n"
-     "refused, also for root.\n"},
+     "font can show (letters, digits, blank, ! % ' ( ) + , - . / : < = > ? \\\n"
+     "ä ö ü Ä Ö Ü ß ó º α); the rest of its field becomes zeros.  FILE must\n"
+     "have no problems, and be a file the editor would replace (teamcfg --help):\n"
+     "a read-only FILE is refused, also for root.\n"},
 };
 
 const char* help_of(const std::string& command) {

@@ -5,7 +5,10 @@
 // or reads the mouse with no mouse event waiting: first every {Shot:} at its
 // head is written from the screen as it stands, then one item is taken: a
 // key goes into the BIOS buffer (a full one drops it, as a PC's does), a
-// mouse item moves the pointer or a button of the mouse driver.  The
+// mouse item moves the pointer or a button of the mouse driver, a {Wait:}
+// holds the rest back until that much machine time has passed (a program
+// that waits for a key meanwhile waits it out; one that polls finds
+// nothing until then).  The
 // program's next service call delivers the mouse's events, before the
 // script moves on, so mouse items and keys reach it in their order.
 //
@@ -47,12 +50,12 @@ class ScriptedBackend final : public machine::Backend {
   }
 
   machine::Input need_key(bool wait, const machine::Screen& screen) override {
-    if (const auto taken = take(screen)) return *taken;
+    if (const auto taken = take(screen, wait)) return *taken;
     return window_ ? window_->need_key(wait, screen) : machine::Input::kClosed;
   }
 
   machine::Input need_mouse(const machine::Screen& screen) override {
-    if (const auto taken = take(screen)) return *taken;
+    if (const auto taken = take(screen, false)) return *taken;
     return window_ ? window_->need_mouse(screen) : machine::Input::kClosed;
   }
 
@@ -70,27 +73,37 @@ class ScriptedBackend final : public machine::Backend {
   }
 
  private:
-  // The screenshots at the head of the script, then its next item, if any.
-  std::optional<machine::Input> take(const machine::Screen& screen) {
+  // The screenshots at the head of the script, then its next item, if any;
+  // kNone while a wait holds the script and the program does not wait.
+  std::optional<machine::Input> take(const machine::Screen& screen, bool wait) {
     keep(screen);
-    const KeyItem* next = script_.peek();
-    for (; next && next->kind == KeyItem::Kind::kShot; next = script_.peek()) {
-      shoot(next->path);
+    for (;;) {
+      if (now_ns() < hold_until_) {
+        if (!wait) return machine::Input::kNone;
+        wait_until(hold_until_);
+      }
+      const KeyItem* next = script_.peek();
+      for (; next && next->kind == KeyItem::Kind::kShot; next = script_.peek()) {
+        shoot(next->path);
+        script_.pop();
+      }
+      if (!next) return std::nullopt;
+      const KeyItem item = std::move(*next);
       script_.pop();
-    }
-    if (!next) return std::nullopt;
-    const KeyItem item = std::move(*next);
-    script_.pop();
-    switch (item.kind) {
-      case KeyItem::Kind::kMove:
-        machine::mouse::pointer_at(item.x, item.y);
-        return machine::Input::kNone;
-      case KeyItem::Kind::kButton:
-        machine::mouse::set_button(item.button, item.down);
-        return machine::Input::kNone;
-      default:
-        machine::bios::push_key(item.scan, item.character);
-        return machine::Input::kReady;
+      switch (item.kind) {
+        case KeyItem::Kind::kWait:
+          hold_until_ = now_ns() + item.wait_ns;
+          continue;
+        case KeyItem::Kind::kMove:
+          machine::mouse::pointer_at(item.x, item.y);
+          return machine::Input::kNone;
+        case KeyItem::Kind::kButton:
+          machine::mouse::set_button(item.button, item.down);
+          return machine::Input::kNone;
+        default:
+          machine::bios::push_key(item.scan, item.character);
+          return machine::Input::kReady;
+      }
     }
   }
 
@@ -131,6 +144,7 @@ class ScriptedBackend final : public machine::Backend {
   std::optional<std::string> final_;
   bool* shot_failed_;
   std::uint64_t now_ = 0;
+  std::uint64_t hold_until_ = 0;  // a {Wait:} holds the script until this machine time
   bool have_last_ = false;
   machine::ScreenCopy<machine::Screen::Pixels> last_pixels_;
   machine::ScreenCopy<machine::Screen::Dac> last_dac_;

@@ -60,7 +60,6 @@ namespace host {
 
 namespace {
 
-constexpr char kTitle[] = "Teamedit";
 // Room left on the desktop for the window's frame and title bar when the
 // default size is chosen.
 constexpr int kFrameW = 8;
@@ -76,7 +75,7 @@ constexpr int kDefaultRefreshHz = 60;
 
 class SdlBackend final : public machine::Backend {
  public:
-  bool open(const char* library, std::string& error);
+  bool open(const char* library, const std::string& title, std::string& error);
   ~SdlBackend() override;
 
   void present(const machine::Screen& screen) override;
@@ -137,7 +136,7 @@ class SdlBackend final : public machine::Backend {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-bool SdlBackend::open(const char* library, std::string& error) {
+bool SdlBackend::open(const char* library, const std::string& title, std::string& error) {
   // Only a desktop's display will do: without one SDL would fall back to
   // drawing offscreen, and the program would run unseen.
   std::string drivers;
@@ -168,7 +167,7 @@ bool SdlBackend::open(const char* library, std::string& error) {
   SDL_Rect desk{0, 0, 640, 480};
   if (sdl_.SDL_GetDisplayUsableBounds(0, &desk) != 0) sdl_.SDL_GetDisplayBounds(0, &desk);
   const int scale = window::whole_scale(desk.w - kFrameW, desk.h - kFrameH);
-  window_ = sdl_.SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window::kStepW * scale,
+  window_ = sdl_.SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window::kStepW * scale,
                                   window::kStepH * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error = std::string("SDL: cannot open a window: ") + sdl_.SDL_GetError();
@@ -567,9 +566,9 @@ void SdlBackend::screenshot() {
 
 }  // namespace
 
-std::unique_ptr<machine::Backend> open_sdl_backend(std::string& error, const char* library) {
+std::unique_ptr<machine::Backend> open_sdl_backend(std::string& error, const std::string& title, const char* library) {
   auto b = std::make_unique<SdlBackend>();
-  if (!b->open(library ? library : sdl::kLibrary, error)) return nullptr;
+  if (!b->open(library ? library : sdl::kLibrary, title, error)) return nullptr;
   return b;
 }
 

@@ -8,9 +8,10 @@
 
 namespace host {
 
-// Opens the window with SDL2 loaded from `library` (by default the system's,
-// see backend_sdl_library.h); nullptr with `error` set (one line) when SDL2
-// cannot be loaded or no display can be opened.
-std::unique_ptr<machine::Backend> open_sdl_backend(std::string& error, const char* library = nullptr);
+// Opens the window, titled `title`, with SDL2 loaded from `library` (by
+// default the system's, see backend_sdl_library.h); nullptr with `error` set
+// (one line) when SDL2 cannot be loaded or no display can be opened.
+std::unique_ptr<machine::Backend> open_sdl_backend(std::string& error, const std::string& title,
+                                                   const char* library = nullptr);
 
 }  // namespace host

@@ -205,7 +205,7 @@ async function main() {
     await b.close();
     return v;
   })());
-  console.log(`${model}, ${version} headless; ${RUNS} runs, medians (ratios: the range of the runs' own)`);
+  console.log(`${model}, ${version} headless, load ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}; ${RUNS} runs: medians, and the range of the runs' own ratios`);
   console.log();
   console.log('| what | ours | reference | ratio | target |');
   console.log('|---|---:|---|---|---|');
@@ -213,7 +213,7 @@ async function main() {
     const ratios = xs.map((x) => x.ours / x.ref);
     console.log(
       `| ${what} | ${median(xs.map((x) => x.ours)).toFixed(digits)} ${unit} | ${refName}: ` +
-        `${median(xs.map((x) => x.ref)).toFixed(digits)} ${unit} | ${range(ratios, 2)} × | ${target} |`
+        `${median(xs.map((x) => x.ref)).toFixed(digits)} ${unit} | ${median(ratios).toFixed(2)} × (${range(ratios, 2)}) | ${target} |`
     );
   };
   row('page, navigation to first canvas frame, first visit', rows.first, 'ms', 1, 'blank canvas page', '≤ 2 ×');

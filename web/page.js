@@ -2,7 +2,7 @@
 // browser's storage, and the runs of the program.
 //
 //   Module.page   the backend's other side (src/host/web/backend_web.cpp):
-//                 frame(), takeKey(), nextInput(), closing
+//                 frame(), takeKey(), nextInput(), whenShown(), closing
 //   the program   the editor, or the tour where the body says
 //                 data-program="tour" (tour.html)
 //   /play         the start folder: action.mnu comes packed in teamedit.data,
@@ -368,8 +368,8 @@
   }
 
   async function start() {
-    // The module (its code and data preloaded by index.html) and the stored
-    // teams come at once.
+    // The module (its code and data fetched early by index.html) and the
+    // stored teams come at once.
     teams = PageTeams({ readCfg, writeCfg, cfgStamp, stop, run, say });
     teams.open();
     try {

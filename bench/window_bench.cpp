@@ -46,6 +46,21 @@ void BM_WindowFrameWithMovingCycle(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFrameWithMovingCycle);
 
+// The same while the mouse's pointer rests on the picture, as in the idle editor.
+void BM_WindowFrameWithMovingCycleAndPointer(benchmark::State& state) {
+  Frame f;
+  host::window::View v;
+  v.resize(1280, 960);
+  machine::Screen s = f.screen();
+  s.pointer = {.visible = true, .x = 160, .y = 100};
+  v.update(s);
+  for (auto _ : state) {
+    f.next();
+    benchmark::DoNotOptimize(v.update(s).size());
+  }
+}
+BENCHMARK(BM_WindowFrameWithMovingCycleAndPointer);
+
 void BM_WindowUnchangedFrame(benchmark::State& state) {
   Frame f;
   host::window::View v;

@@ -92,12 +92,12 @@ bool parse_position(std::string_view item, std::string_view text, KeyItem& move,
   const std::optional<int> x = comma == std::string_view::npos ? std::nullopt : parse_number(text.substr(0, comma));
   const std::optional<int> y = comma == std::string_view::npos ? std::nullopt : parse_number(text.substr(comma + 1));
   if (!x || !y) {
-    error = "{" + std::string(item) + "} needs a position X,Y, as in {" + std::string(item.substr(0, item.find(':'))) +
+    error = "{" + one_line(item) + "} needs a position X,Y, as in {" + one_line(item.substr(0, item.find(':'))) +
             ":160,100}";
     return false;
   }
   if (*x < 0 || *x >= machine::vga::kWidth || *y < 0 || *y >= machine::vga::kHeight) {
-    error = "{" + std::string(item) + "} lies outside the 320 x 200 picture (X 0 to 319, Y 0 to 199)";
+    error = "{" + one_line(item) + "} lies outside the 320 x 200 picture (X 0 to 319, Y 0 to 199)";
     return false;
   }
   move.kind = KeyItem::Kind::kMove;

@@ -31,18 +31,6 @@ constexpr int kRowGap = 4;
 constexpr int kMaxRects = 32;
 constexpr int kBandGap = 4;
 
-// The first output pixel in [0, n) for which pred holds; pred is false, then true.
-template <class Pred>
-int first_where(int n, Pred pred) {
-  int lo = 0, hi = n;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (pred(mid)) hi = mid;
-    else lo = mid + 1;
-  }
-  return lo;
-}
-
 std::uint32_t rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
 }
@@ -68,15 +56,16 @@ void merge_into_bands(std::vector<Rect>& rects) {
   rects.swap(bands);
 }
 
-// Compares the fresh picture with the kept one row by row, copies what
-// differs into `kept`, and gathers the changed pixels into rectangles.
-void take_rows(const std::uint8_t* fresh, std::uint8_t* kept, int w, std::vector<Rect>& rects) {
+// Compares the fresh picture (row y at fresh[y]) with the kept one row by
+// row, copies what differs into `kept`, and gathers the changed pixels into
+// rectangles.
+void take_rows(const std::uint8_t* const* fresh, std::uint8_t* kept, int w, std::vector<Rect>& rects) {
   rects.clear();
   bool banded = false;   // too many rectangles: one box per band of rows from now on
   std::size_t open = 0;  // rectangles from here on may reach this row
   int quiet = 0;         // rows unchanged since the last change
   for (int y = 0; y < kRows; ++y) {
-    const std::uint8_t* f = fresh + y * w;
+    const std::uint8_t* f = fresh[y];
     std::uint8_t* k = kept + y * w;
     if (std::memcmp(f, k, static_cast<std::size_t>(w)) == 0) {
       if (++quiet > kRowGap) open = rects.size();
@@ -119,6 +108,11 @@ void take_rows(const std::uint8_t* fresh, std::uint8_t* kept, int w, std::vector
     }
     std::memcpy(k, f, static_cast<std::size_t>(w));
   }
+}
+
+// The rows of a picture w pixels wide.
+void rows_of(const std::uint8_t* picture, int w, std::array<const std::uint8_t*, kRows>& rows) {
+  for (int y = 0; y < kRows; ++y) rows[y] = picture + y * w;
 }
 
 // The text pointer: the cell's ink and paper inverted, as the driver's
@@ -169,14 +163,22 @@ Axis make_axis(int src, int dst) {
       a.first[x] = static_cast<std::uint16_t>((2L * x + 1) * src / (2L * dst));
     }
   }
+  // Both tables step through the output once: the last pixel of each source
+  // pixel, and the first.
+  a.begin_of.resize(static_cast<std::size_t>(std::max(src, 0)) + 1);
+  a.end_of.resize(a.begin_of.size());
+  for (int s = 0, b = 0, e = 0; s <= src; ++s) {
+    while (b < dst && a.first[b] + (a.weight[b] > 0 ? 1 : 0) < s) ++b;
+    while (e < dst && a.first[e] < s) ++e;
+    a.begin_of[s] = b;
+    a.end_of[s] = e;
+  }
   return a;
 }
 
 std::pair<int, int> Axis::outputs_of(int s0, int s1) const {
-  const int n = static_cast<int>(first.size());
-  const int begin = first_where(n, [&](int x) { return first[x] + (weight[x] > 0 ? 1 : 0) >= s0; });
-  const int end = first_where(n, [&](int x) { return first[x] >= s1; });
-  return {begin, std::max(begin, end)};
+  const int begin = begin_of[s0];
+  return {begin, std::max(begin, end_of[s1])};
 }
 
 const std::array<std::uint32_t, 16>& text_colours() {
@@ -273,7 +275,8 @@ const std::vector<Rect>& View::update(const machine::Screen& screen) {
       fresh_.resize(text_picture_.size());
       draw_text_screen(text_.data(), font_.data(), cursor_x_, cursor_y_, fresh_.data());
       if (text_pointer_.visible) invert_cell(fresh_.data(), text_pointer_.x / 4, text_pointer_.y / 8);
-      take_rows(fresh_.data(), text_picture_.data(), kTextW, bands);
+      rows_of(fresh_.data(), kTextW, rows_);
+      take_rows(rows_.data(), text_picture_.data(), kTextW, bands);
     }
   } else {
     if (text_mode_) {
@@ -282,14 +285,18 @@ const std::vector<Rect>& View::update(const machine::Screen& screen) {
     }
     if (take_graphics(screen)) full = true;
     if (screen.pixels) {
-      const std::uint8_t* pixels = screen.pixels;
+      rows_of(screen.pixel_view().data(), kGraphicsW, rows_);
       if (screen.pointer.visible) {
-        const machine::Screen::Pixels view = screen.pixel_view();
-        with_pointer_.assign(view.begin(), view.end());
+        // Only the rows the arrow covers are copied to draw it into.
+        with_pointer_.resize(gfx_pixels_.size());
+        const int y0 = std::clamp(screen.pointer.y, 0, kRows), y1 = std::clamp(screen.pointer.y + kPointerH, 0, kRows);
+        for (int y = y0; y < y1; ++y) {
+          std::memcpy(with_pointer_.data() + y * kGraphicsW, rows_[y], kGraphicsW);
+          rows_[y] = with_pointer_.data() + y * kGraphicsW;
+        }
         draw_pointer(with_pointer_.data(), gfx_dac_.data(), screen.pointer.x, screen.pointer.y);
-        pixels = with_pointer_.data();
       }
-      take_rows(pixels, gfx_pixels_.data(), kGraphicsW, bands);
+      take_rows(rows_.data(), gfx_pixels_.data(), kGraphicsW, bands);
       has_graphics_ = true;
     }
   }

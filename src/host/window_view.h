@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "machine/backend.h"
+#include "machine/vga.h"
 
 namespace host::window {
 
@@ -55,7 +56,8 @@ struct Axis {
   int src = 0;
   std::vector<std::uint16_t> first;   // per output pixel: the source pixel it begins in
   std::vector<std::uint16_t> weight;  // per output pixel: share of first + 1, in 256ths (0: none)
-  // The output pixels [begin, end) that show anything of source pixels [s0, s1).
+  std::vector<int> begin_of, end_of;  // per source pixel 0..src: outputs_of's ends, looked up
+  // The output pixels [begin, end) that show anything of source pixels [s0, s1), 0 <= s0 <= s1 <= src.
   std::pair<int, int> outputs_of(int s0, int s1) const;
 };
 Axis make_axis(int src, int dst);
@@ -136,7 +138,8 @@ class View {
   // The raw screen state behind the picture; mode 13h shows gfx_pixels_ itself.
   bool has_graphics_ = false;
   machine::ScreenCopy<machine::Screen::Pixels> gfx_pixels_{};
-  std::vector<std::uint8_t> with_pointer_;  // the frame and the pointer drawn into it
+  std::vector<std::uint8_t> with_pointer_;  // the frame's rows under the pointer, and the pointer
+  std::array<const std::uint8_t*, machine::vga::kHeight> rows_{};  // the rows of the picture taken, in with_pointer_ or the screen's
   machine::Screen::Pointer text_pointer_;   // the pointer drawn into the text picture
   machine::ScreenCopy<machine::Screen::Dac> gfx_dac_{};
   machine::ScreenCopy<machine::Screen::Text> text_{};

@@ -7,7 +7,10 @@
 // are fuzzed too and no other file is ever read.  What must hold:
 //   - an error is one line of text: not empty, no control characters;
 //   - keys that parse write back (named keys in braces, characters as
-//     UTF-8, "{{", shots, waits) into a notation that parses to the same keys;
+//     UTF-8, "{{", shots, waits, the mouse's moves and buttons) into a
+//     notation that parses to the same keys;
+//   - a key has a scan code or a character, a move lies on the 320 x 200
+//     picture, a wait takes time;
 //   - --keys=TEXT is taken exactly when TEXT parses as keys;
 //   - options that parse are within their ranges, and the tail they make
 //     fits a PSP and holds no control character;
@@ -34,7 +37,8 @@ bool same(const std::vector<KeyItem>& a, const std::vector<KeyItem>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].kind != b[i].kind || a[i].scan != b[i].scan || a[i].character != b[i].character ||
-        a[i].path != b[i].path || a[i].wait_ns != b[i].wait_ns)
+        a[i].path != b[i].path || a[i].wait_ns != b[i].wait_ns || a[i].x != b[i].x || a[i].y != b[i].y ||
+        a[i].button != b[i].button || a[i].down != b[i].down)
       return false;
   }
   return true;
@@ -52,18 +56,27 @@ const std::vector<std::pair<std::string, KeyItem>>& names() {
   return table;
 }
 
+// The mouse's buttons as the notation writes them, pressed and released.
+std::string button_name(const KeyItem& k) {
+  using machine::mouse::Button;
+  const char* button = k.button == Button::kLeft ? "Left" : k.button == Button::kRight ? "Right" : "Middle";
+  return std::string("{") + button + (k.down ? "Down}" : "Up}");
+}
+
 std::string write_back(const std::vector<KeyItem>& keys) {
   std::string text;
   for (const KeyItem& k : keys) {
-    if (k.kind == KeyItem::Kind::kShot) {
-      text += "{Shot:" + k.path + "}";
-      continue;
-    }
-    if (k.kind == KeyItem::Kind::kWait) {
-      const std::uint64_t frame = machine::vga::kFramePeriodNs;
-      text += k.wait_ns % frame == 0 ? "{Wait:" + std::to_string(k.wait_ns / frame) + "}"
-                                     : "{Wait:" + std::to_string(k.wait_ns / 1'000'000) + "ms}";
-      continue;
+    switch (k.kind) {
+      case KeyItem::Kind::kShot: text += "{Shot:" + k.path + "}"; continue;
+      case KeyItem::Kind::kMove: text += "{Move:" + std::to_string(k.x) + "," + std::to_string(k.y) + "}"; continue;
+      case KeyItem::Kind::kButton: text += button_name(k); continue;
+      case KeyItem::Kind::kWait: {
+        const std::uint64_t frame = machine::vga::kFramePeriodNs;
+        text += k.wait_ns % frame == 0 ? "{Wait:" + std::to_string(k.wait_ns / frame) + "}"
+                                       : "{Wait:" + std::to_string(k.wait_ns / 1'000'000) + "ms}";
+        continue;
+      }
+      case KeyItem::Kind::kKey: break;
     }
     bool named = false;
     for (const auto& [name, key] : names()) {
@@ -89,9 +102,18 @@ void check_keys(std::string_view text) {
   }
   FUZZ_CHECK(keys->size() <= text.size(), "more keys than bytes");
   for (const KeyItem& k : *keys) {
-    if (k.kind == KeyItem::Kind::kShot) FUZZ_CHECK(!k.path.empty(), "a shot without a file");
-    else if (k.kind == KeyItem::Kind::kWait) FUZZ_CHECK(k.wait_ns > 0, "a wait of no time");
-    else FUZZ_CHECK(k.scan != 0 || k.character != 0, "a key of neither scan code nor character");
+    switch (k.kind) {
+      case KeyItem::Kind::kShot: FUZZ_CHECK(!k.path.empty(), "a shot without a file"); break;
+      case KeyItem::Kind::kWait: FUZZ_CHECK(k.wait_ns > 0, "a wait of no time"); break;
+      case KeyItem::Kind::kMove:
+        FUZZ_CHECK(k.x >= 0 && k.x < machine::vga::kWidth && k.y >= 0 && k.y < machine::vga::kHeight,
+                   "a move to " + std::to_string(k.x) + "," + std::to_string(k.y));
+        break;
+      case KeyItem::Kind::kButton: break;
+      case KeyItem::Kind::kKey:
+        FUZZ_CHECK(k.scan != 0 || k.character != 0, "a key of neither scan code nor character");
+        break;
+    }
   }
   const std::string again = write_back(*keys);
   const auto reparsed = host::parse_keys(again, error);

@@ -45,9 +45,16 @@ using Bytes = std::vector<std::uint8_t>;
     if (!(cond)) ::fuzz::fail(std::string(#cond) + " -- " + std::string(what));   \
   } while (0)
 
+// In one read: a byte at a time through a stream iterator, the archive
+// alone would cost a whole-program run a third of its time.
 inline Bytes read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ifstream in(p, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  Bytes b(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  b.resize(static_cast<std::size_t>(in.gcount()));
+  return b;
 }
 inline void write_bytes(const fs::path& p, const std::uint8_t* data, std::size_t n) {
   std::ofstream(p, std::ios::binary | std::ios::trunc)

@@ -3,7 +3,7 @@
 #
 #   tests/fuzz/run.sh BUILD SECONDS [JOBS [TARGET...]]
 #
-# Each target (all four unless named) fuzzes for SECONDS with JOBS processes
+# Each target (all six unless named) fuzzes for SECONDS with JOBS processes
 # (libFuzzer's -fork; 1: a single process), starting from its corpus in
 # tests/fuzz/corpus/TARGET (and, for the archive, the action.mnu the build
 # made) and keeping what it learns in BUILD/fuzz/corpus/TARGET, so that the
@@ -21,7 +21,7 @@ seconds=$2
 jobs=${3:-1}
 shift $(($# < 3 ? $# : 3))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(archive teamcfg keys cmdline)
+[ ${#targets[@]} -gt 0 ] || targets=(archive teamcfg keys cmdline import tour)
 
 work=$build/fuzz
 mkdir -p "$work/crashes"

@@ -131,6 +131,7 @@ TEST(KeyNotation, BadNamesAndCharactersAreRefused) {
       "\xED\xA0\x80",        // a surrogate
       "\xFF",
       "{En\nter}", "{\x1B[2J}",  // a name that would break the line or reach the terminal
+      "{Move:0,0\x0E}", "{Click:\x1B[2J}",  // a position that would
   };
   for (const char* notation : bad) {
     std::string error;

@@ -363,6 +363,28 @@ TEST(WindowView, ThePointerIsDrawnOverThePictureAndMovesByItsOwnRectangles) {
   EXPECT_EQ(shows(60, 40), g.colour(100));
 }
 
+// At the bottom edge the arrow is cut off, and what changes under it while
+// it stays shows beside it with the arrow still on top.
+TEST(WindowView, ThePointerStaysOnTopOfAPictureChangingUnderIt) {
+  Graphics g;
+  std::fill(g.pixels.begin(), g.pixels.end(), 100);
+  View v;
+  v.resize(640, 480);
+  Screen s = g.screen();
+  s.pointer = {.visible = true, .x = 310, .y = 196};
+  v.update(s);
+  const auto shows = [&v](int sx, int sy) { return at(v, sx * 2 + 1, sy * 12 / 5 + 1); };
+  EXPECT_EQ(shows(310, 196), g.colour(0)) << "the tip";
+  EXPECT_EQ(shows(311, 199), g.colour(252)) << "the inside on the last row";
+  std::fill(g.pixels.begin(), g.pixels.end(), 120);
+  EXPECT_FALSE(v.update(s).empty());
+  EXPECT_EQ(shows(310, 196), g.colour(0));
+  EXPECT_EQ(shows(311, 199), g.colour(252));
+  EXPECT_EQ(shows(314, 199), g.colour(120)) << "beside it the new picture";
+  EXPECT_EQ(shows(310, 195), g.colour(120)) << "above it the new picture";
+  EXPECT_EQ(v.graphics_pixels()[199 * 320 + 314], 120);
+}
+
 TEST(WindowView, InTextModeThePointerInvertsItsCell) {
   Text t;  // blanks, grey on black
   View v;

@@ -3,8 +3,10 @@
 // library it needs cannot be loaded.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
+#include <string>
 
 #include "support/run_teamedit.h"
 
@@ -52,10 +54,24 @@ TEST(Libraries, AHeadlessRunLoadsNoneOfTheWindowsAndLibpngOnlyForAScreenshot) {
   EXPECT_TRUE(fs::exists(dir / "shot.png"));
 }
 
+// The file of the C library this process runs on, as the dynamic loader
+// mapped it; empty if it cannot say.  Asked by the library's name: under
+// AddressSanitizer the C library's functions are the sanitizer's own, in
+// the test binary, so that the file holding one of them is not the library.
+std::string c_library_file() {
+  void* handle = dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!handle) return "";
+  link_map* map = nullptr;
+  std::string file;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) file = map->l_name;
+  dlclose(handle);
+  return file;
+}
+
 TEST(Libraries, ALibraryThatCannotBeLoadedGivesOneLine) {
   // Some shared library that is not SDL2: the C library this test runs on.
-  Dl_info c_library{};
-  ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::fputs), &c_library), 0);
+  const std::string c_library = c_library_file();
+  ASSERT_TRUE(fs::path(c_library).is_absolute() && fs::is_regular_file(c_library)) << "the C library: " << c_library;
   const struct {
     const char* name;
     const char* file;  // put into a library folder of the run's own, under this name
@@ -68,7 +84,7 @@ TEST(Libraries, ALibraryThatCannotBeLoadedGivesOneLine) {
 #ifdef TEAMEDIT_HAVE_SDL
       {"SDL2 unreadable", "libSDL2-2.0.so.0", "", "DISPLAY=:99", {"--video=sdl", "xy"}, 2,
        {"libSDL2-2.0.so.0", "--video=headless"}},
-      {"not SDL2", "libSDL2-2.0.so.0", c_library.dli_fname, "DISPLAY=:99", {"--video=sdl", "xy"}, 2,
+      {"not SDL2", "libSDL2-2.0.so.0", c_library.c_str(), "DISPLAY=:99", {"--video=sdl", "xy"}, 2,
        {"lacks SDL_", "--video=headless"}},
 #endif
       {"no display", nullptr, nullptr, "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", {"--video=sdl", "xy"}, 2,

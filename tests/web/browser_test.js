@@ -196,6 +196,25 @@ function waitForStatus(page, pattern) {
 
 // ---- the steps
 
+// Runs [name, step] pairs in order, one line each, until one fails (the
+// steps build on each other); errors the page reported fail the step.
+async function runSteps(steps, errors, results) {
+  for (const [name, run] of steps) {
+    try {
+      await run();
+      if (errors.length) throw new Error('errors on the page: ' + errors.join('; '));
+      results.push(true);
+      console.log('ok    ' + name);
+    } catch (e) {
+      results.push(false);
+      console.log('FAIL  ' + name + '\n      ' + e.message);
+      break;
+    }
+  }
+  const notRun = steps.length - results.length;
+  if (notRun) console.log(notRun + ' later steps not run');
+}
+
 async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'teamedit-chromium-'));
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'teamedit-downloads-'));
@@ -284,20 +303,7 @@ async function main() {
         await waitForStored(page, 'umlauts.cfg');
       }],
     ];
-    for (const [name, run] of steps) {
-      try {
-        await run();
-        if (errors.length) throw new Error('errors on the page: ' + errors.join('; '));
-        results.push(true);
-        console.log('ok    ' + name);
-      } catch (e) {
-        results.push(false);
-        console.log('FAIL  ' + name + '\n      ' + e.message);
-        break; // the steps build on each other
-      }
-    }
-    const notRun = steps.length - results.length;
-    if (notRun) console.log(notRun + ' later steps not run');
+    await runSteps(steps, errors, results);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -312,7 +318,7 @@ async function main() {
 // The steps above run when this file is run; other tests of the page
 // (phone_test.js, app_test.js) take its helpers.
 module.exports = {
-  options, refs, TIMEOUT_MS, phases, canvasPicture, storedCfg, waitFor, waitForPicture, waitForStored, waitForStatus,
+  options, refs, TIMEOUT_MS, runSteps, phases, canvasPicture, storedCfg, waitFor, waitForPicture, waitForStored, waitForStatus,
 };
 
 if (require.main === module) {

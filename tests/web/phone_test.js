@@ -15,7 +15,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-const { options, refs, waitFor, waitForPicture, waitForStored, TIMEOUT_MS } = require('./browser_test.js');
+const { options, refs, runSteps, waitFor, waitForPicture, waitForStored, TIMEOUT_MS } = require('./browser_test.js');
 
 const PHONE = { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
@@ -166,20 +166,7 @@ async function main() {
         await desk.close();
       }],
     ];
-    for (const [name, run] of steps) {
-      try {
-        await run();
-        if (errors.length) throw new Error('errors on the page: ' + errors.join('; '));
-        results.push(true);
-        console.log('ok    ' + name);
-      } catch (e) {
-        results.push(false);
-        console.log('FAIL  ' + name + '\n      ' + e.message);
-        break; // the steps build on each other
-      }
-    }
-    const notRun = steps.length - results.length;
-    if (notRun) console.log(notRun + ' later steps not run');
+    await runSteps(steps, errors, results);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });

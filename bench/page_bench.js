@@ -199,12 +199,11 @@ async function main() {
     rows.hidden.push({ ours: hidden.cpu, ref: loop.cpu, draws: hidden.draws });
   }
   const model = (/^Model name:\s*(.*)$/m.exec(execFileSync('lscpu').toString()) || [, os.cpus()[0].model])[1];
-  const version = (await (async () => {
-    const b = await launch(fs.mkdtempSync(path.join(os.tmpdir(), 'page-bench-')));
-    const v = await b.version();
-    await b.close();
-    return v;
-  })());
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'page-bench-'));
+  const b = await launch(profile);
+  const version = await b.version();
+  await b.close();
+  fs.rmSync(profile, { recursive: true, force: true });
   console.log(`${model}, ${version} headless, load ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}; ${RUNS} runs: medians, and the range of the runs' own ratios`);
   console.log();
   console.log('| what | ours | reference | ratio | target |');

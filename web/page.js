@@ -2,7 +2,7 @@
 // browser's storage, and the runs of the program.
 //
 //   Module.page   the backend's other side (src/host/web/backend_web.cpp):
-//                 frame(), takeKey(), nextInput(), closing
+//                 frame(), takeKey(), nextInput(), whenShown(), closing
 //   the program   the editor, or the tour where the body says
 //                 data-program="tour" (tour.html)
 //   /play         the start folder: action.mnu comes packed in teamedit.data,
@@ -58,6 +58,7 @@
 
   // The backend hands over each changed picture; it is drawn at the next
   // animation frame, and nothing is drawn while the picture stays the same.
+  // Only the rows changed since the last frame drawn are copied and put.
   let picture = null;
   let drawPending = false;
   let image = null;
@@ -65,15 +66,21 @@
   function draw() {
     drawPending = false;
     const { address, width, height } = picture;
+    let { first, end } = picture;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       image = null;
     }
-    if (!image) image = ctx.createImageData(width, height);
+    if (!image) {
+      image = ctx.createImageData(width, height);
+      first = 0;
+      end = height;
+    }
     // The module's memory may have grown since: take the view anew.
-    image.data.set(Module.HEAPU8.subarray(address, address + width * height * 4));
-    ctx.putImageData(image, 0, 0);
+    const row = width * 4;
+    image.data.set(Module.HEAPU8.subarray(address + first * row, address + end * row), first * row);
+    ctx.putImageData(image, 0, 0, 0, first, width, end - first);
   }
 
   // ---- the keys
@@ -90,10 +97,28 @@
     wake();
   }
 
+  // A hidden page runs no passes of the program: its sleeps wait here
+  // (page.whenShown) until the page is shown again, or is being closed.
+  const shownWaiters = [];
+  function shownAgain() {
+    while (shownWaiters.length) shownWaiters.shift()();
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) shownAgain();
+  });
+
   const page = {
     closing: false,
-    frame(address, width, height) {
-      picture = { address, width, height };
+    frame(address, width, height, first, end) {
+      // Rows changed by pictures not yet drawn count as well.
+      if (drawPending && picture.width === width && picture.height === height) {
+        first = Math.min(first, picture.first);
+        end = Math.max(end, picture.end);
+      } else if (drawPending) {
+        first = 0;
+        end = height;
+      }
+      picture = { address, width, height, first, end };
       if (!drawPending) {
         drawPending = true;
         requestAnimationFrame(draw);
@@ -107,6 +132,10 @@
       return new Promise((resolve) => {
         inputWaiter = resolve;
       });
+    },
+    whenShown() {
+      if (!document.hidden || page.closing) return null;
+      return new Promise((resolve) => shownWaiters.push(resolve));
     },
   };
 
@@ -227,6 +256,7 @@
   // ---- the runs
 
   function run() {
+    if (running) return;
     page.closing = false;
     keys.length = 0;
     pointers.length = 0;
@@ -258,6 +288,7 @@
     if (!running) return;
     page.closing = true;
     inputCame();
+    shownAgain();
     await running;
   }
 
@@ -337,13 +368,29 @@
   }
 
   async function start() {
+    // The module (its code and data fetched early by index.html) and the
+    // stored teams come at once.
+    teams = PageTeams({ readCfg, writeCfg, cfgStamp, stop, run, say });
+    teams.open();
     try {
-      Module = await createTeamedit({ page });
+      const early = window.teameditEarly || {};
+      const [wasm, data] = await Promise.all([early.wasm, early.data]);
+      const options = { page };
+      if (data) options.getPreloadedPackage = () => data;
+      if (wasm) {
+        options.instantiateWasm = (imports, done) => {
+          WebAssembly.instantiate(wasm, imports).then(
+            (instance) => done(instance, wasm),
+            (e) => say('Das Programm konnte nicht geladen werden: ' + e, true)
+          );
+          return {};
+        };
+      }
+      Module = await createTeamedit(options);
     } catch (e) {
       say('Das Programm konnte nicht geladen werden: ' + e, true);
       return;
     }
-    teams = PageTeams({ readCfg, writeCfg, cfgStamp, stop, run, say });
     const builtin = async () => {
       await Module.ccall('teamedit_write_builtin_teams', 'number', [], [], { async: true });
       return readCfg();

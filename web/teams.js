@@ -29,6 +29,7 @@ window.PageTeams = function (page) {
   let unstored = false; // the start folder holds teams the storage does not
   let seen = null; // page.cfgStamp() when Team.cfg was last looked at
   let askedToKeep = false;
+  let pending = Promise.resolve(); // the writes to the storage, one after another
 
   function put(bytes) {
     page.writeCfg(bytes);
@@ -68,9 +69,28 @@ window.PageTeams = function (page) {
     return (e && (e.name || e.message)) || String(e);
   }
 
+  // The storage is opened and read while the module loads: open() begins
+  // it, start() takes what it found.
+  let opening = null;
+  let justLoaded = false; // start() has just read the stored teams: the first run needs no second look
+  function open() {
+    if (!opening) {
+      opening = TeamStore.open().then(async (s) => {
+        store = s;
+        if (!s.available) return null;
+        try {
+          return { now: await s.load() };
+        } catch (e) {
+          return { error: e };
+        }
+      });
+    }
+    return opening;
+  }
+
   async function start(builtin) {
-    store = await TeamStore.open();
-    if (!store.available) {
+    const got = await open();
+    if (!got) {
       notStored('dieser Browser gibt der Seite keinen Speicher, etwa im privaten Modus');
       return false;
     }
@@ -78,10 +98,15 @@ window.PageTeams = function (page) {
       if (!unstored) page.say('Ein anderer Tab hat Team.cfg gespeichert: dieser lädt sie beim nächsten Start.');
     });
     try {
-      let now = await store.load();
-      if (!now.bytes) now = await store.first(await builtin());
+      if (got.error) throw got.error;
+      const now = got.now;
+      if (!now.bytes) {
+        firstVisit(await builtin());
+        return true;
+      }
       put(now.bytes);
       nowStored(now.generation);
+      justLoaded = true;
       return true;
     } catch (e) {
       notStored(describe(e));
@@ -89,9 +114,33 @@ window.PageTeams = function (page) {
     }
   }
 
+  // The first visit's teams go into the start folder, and the program starts
+  // on them while they are stored; the program's saves wait for that.  Should
+  // another tab have stored teams first, the program starts again on those.
+  function firstVisit(bytes) {
+    put(bytes);
+    justLoaded = true;
+    pending = pending.then(async () => {
+      try {
+        const now = await store.first(bytes);
+        if (now.bytes === bytes) {
+          nowStored(now.generation);
+          return;
+        }
+        base = -1; // what is stored is newer than this tab's teams
+        await page.stop();
+        page.run();
+      } catch (e) {
+        notStored(describe(e));
+      }
+    });
+  }
+
   // Before each run: the stored teams, when this tab holds none of its own.
   async function beforeRun() {
-    if (!store || !store.available || unstored) return;
+    const fresh = justLoaded;
+    justLoaded = false;
+    if (!store || !store.available || unstored || fresh) return;
     try {
       const now = await store.load();
       if (now.bytes && now.generation !== base) {
@@ -105,7 +154,6 @@ window.PageTeams = function (page) {
 
   // The program has written a file; Team.cfg is stored when the program has
   // saved it anew (its save puts a new file in the old one's place).
-  let pending = Promise.resolve();
   function programWrote() {
     pending = pending.then(async () => {
       const stamp = page.cfgStamp();
@@ -165,5 +213,5 @@ window.PageTeams = function (page) {
     if (bytes && (await replace(bytes))) page.say('Die Teams dieses Tabs sind gespeichert.');
   });
 
-  return { start, beforeRun, programWrote, replace };
+  return { open, start, beforeRun, programWrote, replace };
 };

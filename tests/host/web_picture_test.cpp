@@ -128,4 +128,37 @@ TEST(WebPicture, TextModeShowsTheCellsInTheTextColours) {
   EXPECT_EQ(colours[cells[1]], 0x0000AAu);  // the cell's paper in blue
 }
 
+TEST(WebPicture, OnlyTheChangedRowsAreNamedAndConverted) {
+  Machine m;
+  m.dac[3 * 3] = 63;  // entry 3: red 255
+  host::web::Picture p;
+  ASSERT_TRUE(p.take(m.screen()));
+  EXPECT_EQ(p.first_row(), 0);
+  EXPECT_EQ(p.end_row(), 200);
+  m.pixels[50 * 320 + 7] = 3;
+  m.pixels[60 * 320 + 300] = 3;
+  ASSERT_TRUE(p.take(m.screen()));
+  EXPECT_EQ(p.first_row(), 50);
+  EXPECT_EQ(p.end_row(), 61);
+  EXPECT_EQ(p.rgba()[(50 * 320 + 7) * 4], 255);
+  EXPECT_EQ(p.rgba()[(60 * 320 + 300) * 4], 255);
+  // A row left as it was, and back again: only row 50 is named.
+  m.pixels[50 * 320 + 7] = 0;
+  ASSERT_TRUE(p.take(m.screen()));
+  EXPECT_EQ(p.first_row(), 50);
+  EXPECT_EQ(p.end_row(), 51);
+  EXPECT_EQ(p.rgba()[(50 * 320 + 7) * 4], 0);
+  EXPECT_EQ(p.rgba()[(60 * 320 + 300) * 4], 255);
+  // The palette and the pointer change every row.
+  m.dac[0] = 63;
+  ASSERT_TRUE(p.take(m.screen()));
+  EXPECT_EQ(p.first_row(), 0);
+  EXPECT_EQ(p.end_row(), 200);
+  EXPECT_EQ(p.rgba()[(199 * 320) * 4], 255);
+  m.pointer.visible = true;
+  ASSERT_TRUE(p.take(m.screen()));
+  EXPECT_EQ(p.first_row(), 0);
+  EXPECT_EQ(p.end_row(), 200);
+}
+
 }  // namespace

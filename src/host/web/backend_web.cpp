@@ -1,9 +1,9 @@
 // The browser backend.
 //
 //   present(Screen) at each retrace and mode change
-//     --> web::Picture: compared with the picture shown, converted to RGBA
-//         when it changed --> page.frame(address, width, height); the page
-//         copies it to its canvas at its next animation frame
+//     --> web::Picture: compared with the picture shown, its changed rows
+//         converted to RGBA --> page.frame(address, width, height, rows);
+//         the page copies those rows to its canvas at its next animation frame
 //   keydown --> the page's queue --> page.takeKey() at each look at the
 //     keyboard and each wake-up --> web::bios_key --> machine::bios::push_key
 //     (a full buffer drops the key, as a PC's does)
@@ -13,9 +13,11 @@
 //     hand the browser its thread, so nothing spins.
 //
 // The page's side of the contract, Module.page (web/page.js):
-//   frame(address, width, height)  a new picture of width x height RGBA bytes
+//   frame(address, width, height, first_row, end_row)
+//                                  a new picture of width x height RGBA bytes
 //                                  at address in the module's memory; it stays
-//                                  there until the next call
+//                                  there until the next call; only its rows
+//                                  [first_row, end_row) differ from the last
 //   takeKey()                      the oldest key not taken, {code, key, shift}, or
 //                                  null (also while an older change of the pointer waits)
 //   nextInput()                    a promise, settled once a key has come or
@@ -32,6 +34,11 @@
 //                                  stopped (false) waiting for a key, as the
 //                                  name editor does; a touch screen brings up
 //                                  its keyboard then
+//   whenShown()                    optional: null while the page is shown, else a
+//                                  promise settled once it is shown again or
+//                                  closing is set; a sleep that ends while the
+//                                  page is hidden waits for it, so a hidden tab
+//                                  runs no passes (the machine sees the stall)
 // pump() hands the pointer to the mouse driver where it takes the keys.
 #include "host/web/backend_web.h"
 
@@ -53,8 +60,8 @@
 namespace {
 
 // clang-format off
-EM_JS(void, page_frame, (const std::uint8_t* address, int width, int height), {
-  Module["page"].frame(address, width, height);
+EM_JS(void, page_frame, (const std::uint8_t* address, int width, int height, int first_row, int end_row), {
+  Module["page"].frame(address, width, height, first_row, end_row);
 });
 
 // -1 when no key is waiting; else whether Shift was held, and the key's code
@@ -106,6 +113,9 @@ EM_ASYNC_JS(void, page_sleep, (int ms), {
     channel.port1.onmessage = function() { setTimeout(resolve, ms); };
     channel.port2.postMessage(0);
   });
+  var page = Module["page"];
+  var shown = page.whenShown ? page.whenShown() : null;
+  if (shown) await shown;
 });
 // clang-format on
 
@@ -186,7 +196,10 @@ class PageBackend final : public machine::Backend {
     // A finger needs no arrow over what it touches.
     machine::Screen shown = screen;
     if (touch_) shown.pointer.visible = false;
-    if (picture().take(shown)) page_frame(picture().rgba(), picture().width(), picture().height());
+    if (picture().take(shown)) {
+      const Picture& p = picture();
+      page_frame(p.rgba(), p.width(), p.height(), p.first_row(), p.end_row());
+    }
   }
 
   void key_wait(bool waiting) {

@@ -32,13 +32,22 @@ bool Picture::take(const machine::Screen& s) {
   have_ = true;
   mode_ = s.mode;
   if (s.mode == machine::bios::kVgaMode) {
-    // Every comparison runs: each keeps its copy up to date.
-    const bool pixels = take_bytes(pixels_, s.pixel_view());
+    // The rows that differ, found before the copy is brought up to date.
+    constexpr int kW = machine::vga::kWidth, kH = machine::vga::kHeight;
+    const std::uint8_t* now = s.pixel_view().data();
+    int first = 0, end = kH;
+    while (first < kH && std::memcmp(&pixels_[first * kW], now + first * kW, kW) == 0) ++first;
+    while (end > first && std::memcmp(&pixels_[(end - 1) * kW], now + (end - 1) * kW, kW) == 0) --end;
+    if (first < end) std::memcpy(&pixels_[first * kW], now + first * kW, static_cast<std::size_t>(end - first) * kW);
     const bool dac = take_bytes(dac_, s.dac_view());
     const bool pointer = !(s.pointer == pointer_);
     pointer_ = s.pointer;
-    if (!fresh && !pixels && !dac && !pointer) return false;
-    draw_graphics();
+    if (!fresh && first == end && !dac && !pointer) return false;
+    if (fresh || dac || pointer || pointer_.visible) {
+      first = 0;
+      end = kH;
+    }
+    draw_graphics(first, end);
     return true;
   }
   const bool text = take_bytes(text_, s.text_view());
@@ -48,12 +57,16 @@ bool Picture::take(const machine::Screen& s) {
   cursor_y_ = s.cursor_y;
   if (!fresh && !text && !font && !cursor) return false;
   draw_text();
+  first_row_ = 0;
+  end_row_ = height_;
   return true;
 }
 
-void Picture::draw_graphics() {
+void Picture::draw_graphics(int first, int end) {
   width_ = machine::vga::kWidth;
   height_ = machine::vga::kHeight;
+  first_row_ = first;
+  end_row_ = end;
   rgba_.resize(static_cast<std::size_t>(width_) * height_ * 4);
   std::array<std::uint8_t, 256 * 4> colours;
   for (int i = 0; i < 256; ++i) {
@@ -68,9 +81,10 @@ void Picture::draw_graphics() {
     draw_pointer(with_pointer.data(), dac_.data(), pointer_.x, pointer_.y);
     pixels = &with_pointer;
   }
-  std::uint8_t* out = rgba_.data();
-  for (const std::uint8_t p : *pixels) {
-    std::memcpy(out, &colours[p * 4], 4);
+  std::uint8_t* out = rgba_.data() + static_cast<std::size_t>(first) * width_ * 4;
+  const auto from = pixels->begin() + first * width_, to = pixels->begin() + end * width_;
+  for (auto p = from; p != to; ++p) {
+    std::memcpy(out, &colours[*p * 4], 4);
     out += 4;
   }
 }

@@ -26,14 +26,19 @@ class Picture {
   const std::uint8_t* rgba() const { return rgba_.data(); }
   int width() const { return width_; }
   int height() const { return height_; }
+  // The rows [first_row, end_row) are all that changed since the picture
+  // taken before (all of them when the size, the palette or the pointer did).
+  int first_row() const { return first_row_; }
+  int end_row() const { return end_row_; }
 
  private:
-  void draw_graphics();
+  void draw_graphics(int first, int end);
   void draw_text();
 
   bool have_ = false;
   std::uint8_t mode_ = 0;
   int width_ = 0, height_ = 0;
+  int first_row_ = 0, end_row_ = 0;
   std::vector<std::uint8_t> rgba_;
   // The screen state the picture was drawn from.
   machine::ScreenCopy<machine::Screen::Pixels> pixels_{};

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The page's start-up and its cost at rest in headless chromium, each beside
+# its reference in bench/page/ (bench/page_bench.js says what is measured).
+#   bench/page.sh            build the page (scripts/web), 5 runs
+#   RUNS=3 IDLE=5 bench/page.sh
+# Uses the puppeteer-core that tests/web/run.sh installs (build-web/test-node/).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/deps.sh"
+# shellcheck disable=SC2086
+need_packages $run_packages $web_packages $web_test_packages
+need_npm
+web=${WEB_BUILD_DIR:-$top/build-web}
+export WEB_BUILD_DIR=$web
+"$top/scripts/web" >/dev/null
+
+node_dir=$web/test-node
+mkdir -p "$node_dir"
+if ! cmp -s "$top/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
+   [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
+  cp "$top/tests/web/package.json" "$top/tests/web/package-lock.json" "$node_dir/"
+  (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+work=$(mktemp -d)
+server=
+cleanup() {
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir "$work/served"
+ln -s "$web/site" "$work/served/site"
+ln -s "$top/bench/page" "$work/served/ref"
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/served" >"$work/http.log" 2>&1 &
+server=$!
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/^Serving HTTP on [0-9.]* port \([0-9]*\).*/\1/p' "$work/http.log")
+  [ -n "$port" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "the web server did not start:" >&2
+  cat "$work/http.log" >&2
+  exit 1
+fi
+NODE_PATH=$node_dir/node_modules node "$top/bench/page_bench.js" --url="http://127.0.0.1:$port/" \
+  --chromium="$(command -v chromium)" --runs="${RUNS:-5}" --idle="${IDLE:-10}"

@@ -9,7 +9,8 @@
 #   peak memory by keys    beside a run with no keys (bench/key_memory.sh)
 #   idle window            beside a bare 70 Hz loop, under Xvfb (bench/idle_window.sh)
 #   the page               beside a blank and a 70 Hz canvas page, in headless
-#                          Chromium (bench/page.sh), when it is there
+#                          Chromium (bench/page.sh: a table of its own, some
+#                          5 minutes)
 # For the pass and the copy each repetition is a run of its own: the table
 # gives the median and the largest of them, and the largest is held
 # against the target.
@@ -77,6 +78,7 @@ if [ -z "${NO_WINDOW:-}" ] && command -v Xvfb >/dev/null && command -v xdotool >
   idle=$("$top/bench/idle_window.sh" "$build" 10 "$reps" | tail -n1 | grep -o '[0-9.]* x' | cut -d' ' -f1)
   printf '| idle window, 1280 × 960 under Xvfb (CPU of the process) | | a bare 70 Hz ppoll loop, taking turns | %s × (largest) | ≤ 2 × | %s |\n' "$idle" "$(holds "$idle" 2)"
 fi
-if [ -z "${NO_PAGE:-}" ] && [ -x "$top/bench/page.sh" ]; then
-  "$top/bench/page.sh" --rows
+if [ -z "${NO_PAGE:-}" ]; then
+  echo
+  RUNS=$reps "$top/bench/page.sh"
 fi

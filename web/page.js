@@ -400,7 +400,7 @@
     loadButton.disabled = false;
     saveButton.disabled = false;
     if (!statusLine.classList.contains('error')) say('');
-    if (window.PageShare) PageShare({ Module, readCfg, replaceTeams, say });
+    if (window.PageShare) PageShare({ Module, CFG_BYTES, readCfg, replaceTeams, say });
     run();
   }
 

@@ -13,9 +13,9 @@
 'use strict';
 
 window.PageShare = function (page) {
-  // page: { Module, readCfg(), replaceTeams(bytes), say(text, error) }
+  // page: { Module, CFG_BYTES, readCfg(), replaceTeams(bytes), say(text, error) }
   const PREFIX = '#teams=';
-  const CFG_BYTES = 736;
+  const CFG_BYTES = page.CFG_BYTES;
 
   const shareButton = document.getElementById('share');
   const shareBox = document.getElementById('share-box');

@@ -20,9 +20,6 @@ start_xvfb || { echo "Xvfb did not start: $(cat "$work/xvfb.txt")" >&2; exit 1; 
 mkdir "$work/play"
 cp "$build/action.mnu" "$work/play/"
 
-cpu_seconds() {
-  awk '/se.sum_exec_runtime/ { printf "%.6f\n", $3 / 1000 }' "/proc/$app_pid/sched"
-}
 # span_of: the share of one core, in percent, that $app_pid takes over the span.
 span_of() {
   sleep 2  # past the start-up

@@ -15,12 +15,7 @@ export WEB_BUILD_DIR=$web
 "$top/scripts/web" >/dev/null
 
 node_dir=$web/test-node
-mkdir -p "$node_dir"
-if ! cmp -s "$top/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
-   [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
-  cp "$top/tests/web/package.json" "$top/tests/web/package-lock.json" "$node_dir/"
-  (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-fi
+need_test_node "$node_dir"
 
 work=$(mktemp -d)
 server=

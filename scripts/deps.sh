@@ -31,3 +31,15 @@ need_packages() {
 need_npm() {
   command -v npm >/dev/null 2>&1 || need_packages npm
 }
+
+# need_test_node DIR: the browser tests' puppeteer-core (tests/web/package-lock.json)
+# installed in DIR/node_modules, again only when the lock file has changed.
+need_test_node() {
+  local dir=$1
+  mkdir -p "$dir"
+  if ! cmp -s "$top/tests/web/package-lock.json" "$dir/package-lock.json" ||
+     [ ! -d "$dir/node_modules/puppeteer-core" ]; then
+    cp "$top/tests/web/package.json" "$top/tests/web/package-lock.json" "$dir/"
+    (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}

@@ -93,7 +93,7 @@ std::optional<machine::OverlayFile> installed_archive() {
 }
 
 std::optional<fs::path> user_folder(std::string& error) {
-  // The base directory specification ignores a relative XDG_DATA_HOME.
+  // A relative XDG_DATA_HOME is not a base directory: it counts as unset.
   if (const char* data = env_value("XDG_DATA_HOME"); data && data[0] == '/') return fs::path(data) / "teamedit";
   const char* home = env_value("HOME");
   if (!home) {

@@ -31,12 +31,7 @@ cmake --build "$native" --target teamedit tour teamcfg archive >/dev/null
 
 # puppeteer-core, into the build folder.
 node_dir=$web/test-node
-mkdir -p "$node_dir"
-if ! cmp -s "$top/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
-   [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
-  cp "$top/tests/web/package.json" "$top/tests/web/package-lock.json" "$node_dir/"
-  (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-fi
+need_test_node "$node_dir"
 
 work=$(mktemp -d)
 server=

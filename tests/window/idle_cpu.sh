@@ -26,14 +26,6 @@ start_xvfb || { echo "Xvfb did not start: $(cat "$work/xvfb.txt")" >&2; exit 1; 
 mkdir "$work/play"
 cp "$build/action.mnu" "$work/play/"
 
-# CPU seconds the process has used so far.
-cpu_seconds() {
-  if [ -r "/proc/$app_pid/sched" ] && grep -q sum_exec_runtime "/proc/$app_pid/sched"; then
-    awk '/se.sum_exec_runtime/ { printf "%.6f\n", $3 / 1000 }' "/proc/$app_pid/sched"
-  else
-    awk -v hz="$(getconf CLK_TCK)" '{ printf "%.6f\n", ($14 + $15) / hz }' "/proc/$app_pid/stat"
-  fi
-}
 
 # measure BUILD: one run of BUILD's editor; prints its share of one core in percent.
 measure() {

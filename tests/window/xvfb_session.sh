@@ -23,3 +23,14 @@ start_xvfb() {
   [ -s "$work/display" ] || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
 }
+
+# cpu_seconds: the CPU time (user + system) $app_pid has used so far, in
+# seconds: from /proc/PID/sched to the nanosecond where the kernel keeps it,
+# else from /proc/PID/stat in clock ticks.
+cpu_seconds() {
+  if [ -r "/proc/$app_pid/sched" ] && grep -q sum_exec_runtime "/proc/$app_pid/sched"; then
+    awk '/se.sum_exec_runtime/ { printf "%.6f\n", $3 / 1000 }' "/proc/$app_pid/sched"
+  else
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%.6f\n", ($14 + $15) / hz }' "/proc/$app_pid/stat"
+  fi
+}

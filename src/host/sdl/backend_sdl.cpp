@@ -94,6 +94,8 @@ class SdlBackend final : public machine::Backend {
   // A program's poll between waits: events, when some may have come since the last look.
   bool poll_events();
   bool connection_has_data();       // X11: the server has sent something not yet taken
+  int link_fd() const;              // X11: the picture's own connection (backend_sdl_x11.h), or -1
+  void take_link_messages();        // and what it brought
   std::uint64_t host_ns() const;    // the host's monotonic clock
   bool fit_canvas();                // false when there is no surface to draw on
   bool has_canvas() const { return surface_ || image_pixels_; }
@@ -382,9 +384,13 @@ void SdlBackend::wait_until(std::uint64_t t) {
         readable = false;
         continue;
       }
-      pollfd connection{x11_fd_, POLLIN, 0};
+      // The picture's own connection, when there is one, is watched too:
+      // it only speaks for an error, or a message the server sends every client.
+      pollfd connections[2] = {{x11_fd_, POLLIN, 0}, {link_fd(), POLLIN, 0}};
       const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-      readable = ppoll(&connection, 1, &timeout, nullptr) != 0;  // an event, or a signal (-1)
+      const int ready = ppoll(connections, connections[1].fd >= 0 ? 2 : 1, &timeout, nullptr);
+      readable = ready < 0 || connections[0].revents != 0;  // an event, or a signal
+      if (ready > 0 && connections[1].revents != 0) take_link_messages();
       last_look_ = host_ns();
       continue;
     }
@@ -420,6 +426,23 @@ bool SdlBackend::poll_events() {
   if (host - last_look_ < kPollInterval) return false;
   last_look_ = host;
   return (connection_has_data() || host - last_pump_ >= kQuietPump) && pump();
+}
+
+int SdlBackend::link_fd() const {
+#ifdef TEAMEDIT_X11_IMAGE
+  if (x11_image_) return x11_image_->link_fd();
+#endif
+  return -1;
+}
+
+void SdlBackend::take_link_messages() {
+#ifdef TEAMEDIT_X11_IMAGE
+  // Given up on an error: what it may have lost goes again, through Xlib.
+  if (x11_image_ && x11_image_->take_link_messages() && !closed_ && !hidden_ && has_canvas()) {
+    pending_.clear();
+    x11_image_->put({{0, 0, view_.width(), view_.height()}});
+  }
+#endif
 }
 
 bool SdlBackend::connection_has_data() {

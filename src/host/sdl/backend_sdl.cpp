@@ -23,11 +23,14 @@
 //   now_ns(): the host's monotonic clock, which a short wait may lead by a
 //     little, and a wait for a frame that no refresh of the desktop shows by
 //     up to a frame (window::Clock), so that a program waiting for the
-//     retrace wakes the host once per frame shown.  wait_until() blocks until the deadline or an
-//     event (on X11 in ppoll() on the server connection, to the nanosecond;
-//     elsewhere in SDL's event wait), and a key wait blocks in SDL's event
-//     wait, so time never spins; the machine's retrace keeps its own 70 Hz
-//     and is not tied to the desktop's vsync.
+//     retrace wakes the host once per frame shown.  wait_until() blocks
+//     until the deadline or an event (on X11 in ppoll() on the server
+//     connection, to the nanosecond; elsewhere in SDL's event wait), and a
+//     key wait blocks in SDL's event wait, so time never spins; the
+//     machine's retrace keeps its own 70 Hz and is not tied to the desktop's
+//     vsync.
+//   On X11 the picture goes by a connection of its own (backend_sdl_x11.h),
+//     watched in the same ppoll() for the errors it may bring.
 //   On X11 events are taken from SDL once per wake-up, and only when the
 //     server connection has brought something (or SDL has not been asked for
 //     quiet_pump()): asking SDL costs a handful of system calls even when

@@ -20,6 +20,7 @@
 #include "machine/bios.h"
 #include "machine/vga.h"
 #include "program/common.h"
+#include "program/glyph.h"
 #include "program/words.h"
 
 namespace prog {
@@ -77,35 +78,6 @@ inline void WALKMIRROR(uchar* fb, uint o, const uchar* img, uint s, uint w, uint
   }
 }
 
-// Eight pixels as one 64-bit vector of bytes (lane i the byte at p + i), so
-// that a row of up to eight pixels is worked on in one piece.
-typedef uchar PIX8 __attribute__((vector_size(8)));
-// FFh in the lanes below n, 0 in the others (n from 1 to 8).
-inline PIX8 LANES8(uint n) {
-  static constexpr PIX8 lanes[9] = {
-      {0, 0, 0, 0, 0, 0, 0, 0},         {0xFF, 0, 0, 0, 0, 0, 0, 0},
-      {0xFF, 0xFF, 0, 0, 0, 0, 0, 0},   {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0},
-      {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0},
-      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0},
-      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
-  return lanes[n];
-}
-
-// SPUT's rule on the pixels of `lanes` in one masked blend: where the image
-// byte is not 0 the frame byte becomes it plus ofs (modulo 256), elsewhere
-// and beyond the lanes it is written back as it was.
-inline void SBLEND(uchar* d, const uchar* p, PIX8 lanes, uchar ofs) {
-  PIX8 px, old;
-  std::memcpy(&px, p, 8);
-  std::memcpy(&old, d, 8);
-  const PIX8 q = px & lanes;
-  const PIX8 kept = reinterpret_cast<PIX8>(q == 0);
-  // With no offset the drawn bytes are the image bytes, and q is 0 where kept.
-  const PIX8 out = ofs == 0 ? (old & kept) | q : (old & kept) | ((q + ofs) & ~kept);
-  std::memcpy(d, &out, 8);
-}
-
-
 // A row of 1 to 64 bytes copied in place as memmove copies it (every byte
 // read before any is written), in pieces of 16, 8, 4, 2 and 1 bytes, the
 // last piece overlapping the one before: a flag's row costs no call.
@@ -141,9 +113,6 @@ inline void COPYSHORT(uchar* d, const uchar* p, uint n) {
     d[n - 1] = c;
   }
 }
-
-// True when the linear ranges [a, a + n) and [b, b + m) have no byte in common.
-inline bool APART(ulong a, ulong n, ulong b, ulong m) { return a + n <= b || b + m <= a; }
 
 }  // namespace
 
@@ -285,20 +254,7 @@ void SPUT(uint WX, uint WY, const BITMAP* CE) {
   uint s = FPOFF(CE->px);
   if (w == 0 || h == 0) return;
   const ulong fblin = ulong{FPSEG(BUFECRAN)} * 16, imglin = ulong{FPSEG(CE->px)} * 16 + s;
-  if (w <= 8) {  // a glyph: one piece a row; text is mostly drawn with no offset
-    const ulong last = ulong{h} - 1;
-    if (o + last * ROWBYTES + 8 <= SEGBYTES && s + last * w + 8 <= SEGBYTES &&
-        APART(fblin, SEGBYTES, imglin, ulong{w} * h)) {
-      uchar* d = fb + o;
-      const uchar* p = img + s;
-      const PIX8 lanes = LANES8(w);
-      if (ofs == 0)
-        for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, lanes, 0);
-      else
-        for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, lanes, ofs);
-      return;
-    }
-  }
+  if (w <= 8 && SPUTGLYPH(fb, o, fblin, CE, ofs)) return;  // a glyph
   const ulong reach = (ulong{w} + 7) & ~ulong{7};  // the bytes of a row's pieces
   if (w > 8 && o + (ulong{h} - 1) * ROWBYTES + reach <= SEGBYTES && s + (ulong{h} - 1) * w + reach <= SEGBYTES &&
       APART(fblin, SEGBYTES, imglin, ulong{w} * h)) {
@@ -347,6 +303,9 @@ void APUT(uint X, uint Y, const BITMAP* BM) {
     WALKMIRROR(fb, static_cast<uint>(o + w - 1), img, FPOFF(BM->px), w, h, op);
 }
 
+// 32 bytes as one vector (two of 16 where the processor has no wider ones).
+typedef uchar PIX32 __attribute__((vector_size(32)));
+
 // The image as a mask: frame pixels under its non-zero bytes move OFSET on.
 // A mask apart from the frame buffer, every row inside both segments, goes
 // a row at a time in a loop the compiler turns into vectors.
@@ -354,8 +313,30 @@ void APUT(uint X, uint Y, const BITMAP* BM) {
 __attribute__((target_clones("avx2", "default")))
 #endif
 static void UPUTROWS(uchar* __restrict d, const uchar* __restrict p, uint w, uint h, uchar OFSET) {
-  for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w)
-    for (uint i = 0; i < w; ++i) d[i] = static_cast<uchar>(d[i] + (p[i] != 0 ? OFSET : 0));
+  if (w < 32) {
+    for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w)
+      for (uint i = 0; i < w; ++i) d[i] = static_cast<uchar>(d[i] + (p[i] != 0 ? OFSET : 0));
+    return;
+  }
+  // Rows of 32 or more: pieces of 32 from the left, and the row's last 32
+  // bytes as one more piece instead of a byte loop over the rest.  That
+  // piece is worked out before any of the row is written, so the bytes it
+  // shares with the others come out moved on once, as theirs do.
+  const uint t = static_cast<uint>(w - 32);
+  for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) {
+    PIX32 tm, td;
+    std::memcpy(&tm, p + t, 32);
+    std::memcpy(&td, d + t, 32);
+    const PIX32 tail = td + (reinterpret_cast<PIX32>(tm != 0) & OFSET);
+    for (uint i = 0; i + 32 <= w; i += 32) {
+      PIX32 m, v;
+      std::memcpy(&m, p + i, 32);
+      std::memcpy(&v, d + i, 32);
+      v += reinterpret_cast<PIX32>(m != 0) & OFSET;
+      std::memcpy(d + i, &v, 32);
+    }
+    std::memcpy(d + t, &tail, 32);
+  }
 }
 
 void UPUT(uint X, uint Y, const BITMAP* BEMP, uchar OFSET) {

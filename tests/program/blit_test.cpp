@@ -72,6 +72,9 @@ const Place kPlaces[] = {
     {"odd width", 7, 3, 5, 4, 0x0100},
     {"one column", 319, 0, 1, 7, 0x0100},
     {"wide odd rows", 1, 150, 319, 3, 0x0100},
+    // Rows of 32 and more go in pieces of 32, the last ending on the row's end.
+    {"rows of 33", 3, 20, 33, 5, 0x0100},
+    {"rows of 64", 200, 40, 64, 3, 0x0100},
     // Rows that run past the buffer's end come in again at its top, and an
     // image that crosses its segment's end is read on from the segment's start.
     {"wrapping", 250, 204, 101, 3, 0xFFA0},

@@ -114,6 +114,20 @@ inline void COPYSHORT(uchar* d, const uchar* p, uint n) {
   }
 }
 
+#if WIDE_VECTORS
+// h rows of w bytes (33 to 64) from p (rows ps apart) to d (rows ds apart),
+// each in two 32-byte pieces, the second ending on the row's end, both read
+// before either is written.
+__attribute__((target("avx2"))) void COPYROWS32(uchar* d, uint ds, const uchar* p, uint ps, uint w, uint h) {
+  for (uint row = 0; row < h; ++row, d += ds, p += ps) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + w - 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + w - 32), b);
+  }
+}
+#endif
+
 }  // namespace
 
 // The drawing state as the load image holds it: drawing goes straight to
@@ -208,6 +222,13 @@ static void COPYROWS(uint WX, uint WY, const BITMAP* CE, bool toframe) {
     // Every row inside both segments: a flag, a saved name field.
     uchar* d = fb + o;
     uchar* p = img + s;
+#if WIDE_VECTORS
+    if (w > 32 && HAVEWIDE()) {
+      if (toframe) COPYROWS32(d, ROWBYTES, p, w, w, h);
+      else COPYROWS32(p, w, d, ROWBYTES, w, h);
+      return;
+    }
+#endif
     for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) {
       if (toframe) COPYSHORT(d, p, w);
       else COPYSHORT(p, d, w);

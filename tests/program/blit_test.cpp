@@ -208,7 +208,7 @@ TEST_F(BlitTest, GetCopiesTheAreaOutAndPutBringsItBack) {
   struct Case {
     unsigned x, y, w, h;
   };
-  const Case cases[] = {{3, 5, 7, 4}, {300, 198, 41, 5}, {0, 0, 320, 200}, {10, 10, 0, 3}};
+  const Case cases[] = {{3, 5, 7, 4}, {20, 30, 42, 24}, {300, 198, 41, 5}, {0, 0, 320, 200}, {10, 10, 0, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
     fill_pattern(fb());

@@ -8,6 +8,7 @@
 
 #include "program/common.h"
 #include "program/glyph.h"
+#include "program/words.h"
 
 namespace prog {
 
@@ -212,16 +213,40 @@ namespace {
 
 constexpr uint LINEROWS = 16;            // glyphs up to this tall
 constexpr uint LINEWIDTH = 312;          // a line no wider than this
-constexpr uint LINESTRIDE = LINEWIDTH + 24;  // a row of the line, and the zeros behind it
+constexpr uint LINESTRIDE = LINEWIDTH + 40;  // a row of the line, and the zeros behind it
+constexpr uint PIECE = 32;
 
-typedef uchar PIX16 __attribute__((vector_size(16)));
+// 32 pixels as one vector (two of 16 where the processor has no wider ones).
+typedef uchar PIX32 __attribute__((vector_size(32)));
 
 }  // namespace
+
+// The rows of a composed line (h of them, LINESTRIDE apart, n pieces of 32
+// each) over the frame from d: where a byte of the line is not 0 the frame
+// byte becomes it plus its offset (ofsrow's byte in its column, or keep for
+// all), elsewhere it stays.
+#if WIDE_VECTORS
+__attribute__((target_clones("avx2", "default")))
+#endif
+static void PUTLINE(uchar* d, const uchar* rows, const uchar* ofsrow, uint h, uint n, bool mixed, uchar keep) {
+  PIX32 all = {};
+  all += keep;
+  for (uint r = 0; r < h; ++r, d += 320, rows += LINESTRIDE)
+    for (uint i = 0; i < n * PIECE; i += PIECE) {
+      PIX32 v, f, a = all;
+      std::memcpy(&v, rows + i, PIECE);
+      std::memcpy(&f, d + i, PIECE);
+      if (mixed) std::memcpy(&a, ofsrow + i, PIECE);
+      const PIX32 kept = reinterpret_cast<PIX32>(v == 0);
+      const PIX32 out = (f & kept) | ((v + a) & ~kept);
+      std::memcpy(d + i, &out, PIECE);
+    }
+}
 
 // DRAWTEXT of a line without carriage returns, in FONT glyphs of up to 8
 // pixels a row and all of one height: the glyphs' rows are put side by side
 // in a buffer of the line's own, and each row of the line then goes over the
-// frame in pieces of 16 pixels, as SPUT would leave it glyph after glyph
+// frame in pieces of 32 pixels, as SPUT would leave it glyph after glyph
 // (the glyphs' columns do not overlap).  The line is drawn only once all of
 // it has been read, so the text, the character table, the glyphs and the
 // globals must all lie apart from the frame's segment, every glyph row
@@ -241,8 +266,8 @@ static bool DRAWLINE(sint x, sint y, CHARFP text, sint hotkey, uchar HOTKEYPAL) 
   const BITMAP* glyph = (const BITMAP*)HOSTPTR(CRTF.font);
   const uchar* tab = SEGPTR(FPSEG(CRTF.tabchar)) + tabofs;
   const uchar keep = OFFSETPAL;
-  alignas(16) uchar rows[LINEROWS * LINESTRIDE];
-  alignas(16) uchar ofsrow[LINESTRIDE];
+  alignas(32) uchar rows[LINEROWS * LINESTRIDE];
+  alignas(32) uchar ofsrow[LINESTRIDE];
   bool mixed = false;  // some glyph drawn with another offset than the rest
   uint h = 0, wd = 0;
   const uint first = FPOFF(text);
@@ -274,26 +299,12 @@ static bool DRAWLINE(sint x, sint y, CHARFP text, sint hotkey, uchar HOTKEYPAL) 
   }
   if (!APART(fblin, SEGBYTES, ulong{FPSEG(text)} * 16 + first, ulong{off} - first + 1)) return false;
   if (h == 0) return wd == 0;  // nothing to draw (an empty line)
-  const uint pieces = (wd + 15) / 16;
+  const uint pieces = (wd + PIECE - 1) / PIECE;
   const uint o = (uint)(FPOFF(BUFECRAN) + (uint)y * ROWBYTES + (uint)x);
-  if (o + (h - 1ul) * ROWBYTES + pieces * 16ul > SEGBYTES) return false;
-  for (uint r = 0; r < h; ++r) std::memset(rows + r * LINESTRIDE + wd, 0, 16);
-  std::memset(ofsrow + wd, keep, 16);
-  uchar* d = SEGPTR(FPSEG(BUFECRAN)) + o;
-  PIX16 all = {};
-  all += keep;
-  for (uint r = 0; r < h; ++r, d += ROWBYTES) {
-    const uchar* q = rows + r * LINESTRIDE;
-    for (uint i = 0; i < pieces * 16; i += 16) {
-      PIX16 v, f, a = all;
-      std::memcpy(&v, q + i, 16);
-      std::memcpy(&f, d + i, 16);
-      if (mixed) std::memcpy(&a, ofsrow + i, 16);
-      const PIX16 kept = reinterpret_cast<PIX16>(v == 0);
-      const PIX16 out = (f & kept) | ((v + a) & ~kept);
-      std::memcpy(d + i, &out, 16);
-    }
-  }
+  if (o + (h - 1ul) * ROWBYTES + pieces * PIECE > SEGBYTES) return false;
+  for (uint r = 0; r < h; ++r) std::memset(rows + r * LINESTRIDE + wd, 0, PIECE);
+  std::memset(ofsrow + wd, keep, PIECE);
+  PUTLINE(SEGPTR(FPSEG(BUFECRAN)) + o, rows, ofsrow, h, pieces, mixed, keep);
   return true;
 }
 

@@ -20,7 +20,6 @@
 #include "machine/bios.h"
 #include "machine/vga.h"
 #include "program/common.h"
-#include "program/glyph.h"
 #include "program/words.h"
 
 namespace prog {
@@ -77,6 +76,35 @@ inline void WALKMIRROR(uchar* fb, uint o, const uchar* img, uint s, uint w, uint
     o = static_cast<uint>(o + ROWBYTES);
   }
 }
+
+// Eight pixels as one 64-bit vector of bytes (lane i the byte at p + i), so
+// that a row of up to eight pixels is worked on in one piece.
+typedef uchar PIX8 __attribute__((vector_size(8)));
+// FFh in the lanes below n, 0 in the others (n from 1 to 8).
+inline PIX8 LANES8(uint n) {
+  static constexpr PIX8 lanes[9] = {
+      {0, 0, 0, 0, 0, 0, 0, 0},         {0xFF, 0, 0, 0, 0, 0, 0, 0},
+      {0xFF, 0xFF, 0, 0, 0, 0, 0, 0},   {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+  return lanes[n];
+}
+
+// SPUT's rule on the pixels of `lanes` in one masked blend: where the image
+// byte is not 0 the frame byte becomes it plus ofs (modulo 256), elsewhere
+// and beyond the lanes it is written back as it was.
+inline void SBLEND(uchar* d, const uchar* p, PIX8 lanes, uchar ofs) {
+  PIX8 px, old;
+  std::memcpy(&px, p, 8);
+  std::memcpy(&old, d, 8);
+  const PIX8 q = px & lanes;
+  const PIX8 kept = reinterpret_cast<PIX8>(q == 0);
+  // With no offset the drawn bytes are the image bytes, and q is 0 where kept.
+  const PIX8 out = ofs == 0 ? (old & kept) | q : (old & kept) | ((q + ofs) & ~kept);
+  std::memcpy(d, &out, 8);
+}
+
 
 // A row of 1 to 64 bytes copied in place as memmove copies it (every byte
 // read before any is written), in pieces of 16, 8, 4, 2 and 1 bytes, the
@@ -275,7 +303,20 @@ void SPUT(uint WX, uint WY, const BITMAP* CE) {
   uint s = FPOFF(CE->px);
   if (w == 0 || h == 0) return;
   const ulong fblin = ulong{FPSEG(BUFECRAN)} * 16, imglin = ulong{FPSEG(CE->px)} * 16 + s;
-  if (w <= 8 && SPUTGLYPH(fb, o, fblin, CE, ofs)) return;  // a glyph
+  if (w <= 8) {  // a glyph: one piece a row; text is mostly drawn with no offset
+    const ulong last = ulong{h} - 1;
+    if (o + last * ROWBYTES + 8 <= SEGBYTES && s + last * w + 8 <= SEGBYTES &&
+        APART(fblin, SEGBYTES, imglin, ulong{w} * h)) {
+      uchar* d = fb + o;
+      const uchar* p = img + s;
+      const PIX8 lanes = LANES8(w);
+      if (ofs == 0)
+        for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, lanes, 0);
+      else
+        for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) SBLEND(d, p, lanes, ofs);
+      return;
+    }
+  }
   const ulong reach = (ulong{w} + 7) & ~ulong{7};  // the bytes of a row's pieces
   if (w > 8 && o + (ulong{h} - 1) * ROWBYTES + reach <= SEGBYTES && s + (ulong{h} - 1) * w + reach <= SEGBYTES &&
       APART(fblin, SEGBYTES, imglin, ulong{w} * h)) {
@@ -329,7 +370,8 @@ typedef uchar PIX32 __attribute__((vector_size(32)));
 
 // The image as a mask: frame pixels under its non-zero bytes move OFSET on.
 // A mask apart from the frame buffer, every row inside both segments, goes
-// a row at a time in a loop the compiler turns into vectors.
+// a row at a time in pieces of 32 bytes (32-byte vectors where the
+// processor has AVX2).
 #if WIDE_VECTORS
 __attribute__((target_clones("avx2", "default")))
 #endif

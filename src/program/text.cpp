@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "program/common.h"
-#include "program/glyph.h"
 #include "program/words.h"
 
 namespace prog {

@@ -180,5 +180,17 @@ window.TeamStore = (function () {
     };
   }
 
-  return { open };
+  // open() and, where there is storage, load(): { store, got }, got null
+  // without storage, else { now } or { error }.
+  async function openAndRead() {
+    const store = await open();
+    if (!store.available) return { store, got: null };
+    try {
+      return { store, got: { now: await store.load() } };
+    } catch (e) {
+      return { store, got: { error: e } };
+    }
+  }
+
+  return { open, openAndRead };
 })();

@@ -24,10 +24,15 @@
   });
 
   // Offline, the registration's check for a new build fails: the workers
-  // are watched through the registration that is ready in any case.
-  navigator.serviceWorker.register('sw.js').catch(() => {
-    // No offline copy (a page opened from file:, a browser that refuses).
-  });
+  // are watched through the registration that is ready in any case.  The
+  // worker's first installation fetches every file once more: it waits
+  // until the page has loaded, so as not to hold up its start.
+  const register = () =>
+    navigator.serviceWorker.register('sw.js').catch(() => {
+      // No offline copy (a page opened from file:, a browser that refuses).
+    });
+  if (document.readyState === 'complete') register();
+  else window.addEventListener('load', register, { once: true });
   navigator.serviceWorker.ready.then((registration) => {
     if (registration.waiting && navigator.serviceWorker.controller) offer(registration.waiting);
     registration.addEventListener('updatefound', () => {

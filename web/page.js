@@ -9,8 +9,8 @@
 //                 Team.cfg is put there from IndexedDB before every run, and
 //                 goes back there whenever the program has written it
 //                 (teams.js, store.js)
-//   first visit   nothing stored: the program saves its built-in teams once,
-//                 unseen, and that Team.cfg is the one stored
+//   first visit   nothing stored: the Team.cfg the editor saves with its
+//                 built-in teams (the module has its bytes) is the one stored
 //   share.js      the link that carries Team.cfg; app.js the offline copy
 'use strict';
 
@@ -368,7 +368,7 @@
   }
 
   async function start() {
-    // The module (its code and data fetched early by index.html) and the
+    // The module (its code and data fetched early by early.js) and the
     // stored teams come at once.
     teams = PageTeams({ readCfg, writeCfg, cfgStamp, stop, run, say });
     teams.open();
@@ -391,11 +391,11 @@
       say('Das Programm konnte nicht geladen werden: ' + e, true);
       return;
     }
-    const builtin = async () => {
-      await Module.ccall('teamedit_write_builtin_teams', 'number', [], [], { async: true });
-      return readCfg();
+    const builtin = () => {
+      const at = Module._teamedit_builtin_teams();
+      return Module.HEAPU8.slice(at, at + CFG_BYTES);
     };
-    if (!(await teams.start(builtin)) && !readCfg()) await builtin();
+    if (!(await teams.start(builtin)) && !readCfg()) writeCfg(builtin());
     watchWrites(Module.FS);
     loadButton.disabled = false;
     saveButton.disabled = false;

@@ -105,8 +105,9 @@ window.TeamStore = (function () {
     });
   }
 
-  async function open() {
-    const db = await openDb();
+  // The store over the database that `ready` gives (null: none could be
+  // opened); `available` says whether there is one, as far as is known.
+  function over(ready, available) {
     const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(CHANNEL) : null;
     const listeners = [];
     if (channel) channel.onmessage = (e) => listeners.forEach((f) => f(e.data));
@@ -117,16 +118,19 @@ window.TeamStore = (function () {
     }
 
     async function write(decide) {
+      const db = await ready;
+      if (!db) throw new Error('kein Speicher im Browser');
       const r = await exclusive(() => readThenWrite(db, decide));
       if (r.wrote) told(r.generation);
       return r;
     }
 
     return {
-      available: Boolean(db),
+      available,
 
       // { bytes, generation }; bytes null when nothing is stored.
       async load() {
+        const db = await ready;
         if (!db) return { bytes: null, generation: 0 };
         return transact(db, 'readonly', (s, done) => {
           const bytes = s.get(CFG);
@@ -180,5 +184,35 @@ window.TeamStore = (function () {
     };
   }
 
-  return { open };
+  async function open() {
+    const db = await openDb();
+    return over(Promise.resolve(db), Boolean(db));
+  }
+
+  // Whether the page's database may exist: false only where the browser
+  // lists its databases and this one is not among them.
+  async function mayExist() {
+    try {
+      return !indexedDB.databases || (await indexedDB.databases()).some((d) => d.name === DB_NAME);
+    } catch (e) {
+      return true;
+    }
+  }
+
+  // open() and, where there is storage, load(): { store, got }, got null
+  // without storage, else { now } or { error }.  Where the database does not
+  // exist yet (a first visit), nothing is stored: that is known before the
+  // database has been made, and the store's writes wait for it.
+  async function openAndRead() {
+    if (!(await mayExist())) return { store: over(openDb(), true), got: { now: { bytes: null, generation: 0 } } };
+    const store = await open();
+    if (!store.available) return { store, got: null };
+    try {
+      return { store, got: { now: await store.load() } };
+    } catch (e) {
+      return { store, got: { error: e } };
+    }
+  }
+
+  return { open, openAndRead };
 })();

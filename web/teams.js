@@ -69,20 +69,16 @@ window.PageTeams = function (page) {
     return (e && (e.name || e.message)) || String(e);
   }
 
-  // The storage is opened and read while the module loads: open() begins
-  // it, start() takes what it found.
+  // The storage is opened and read while the module loads, from the top of
+  // the document (early.js) or from open(); start() takes what it found.
   let opening = null;
   let justLoaded = false; // start() has just read the stored teams: the first run needs no second look
   function open() {
     if (!opening) {
-      opening = TeamStore.open().then(async (s) => {
-        store = s;
-        if (!s.available) return null;
-        try {
-          return { now: await s.load() };
-        } catch (e) {
-          return { error: e };
-        }
+      const early = window.teameditEarly && window.teameditEarly.stored;
+      opening = (early || TeamStore.openAndRead()).then((r) => {
+        store = r.store;
+        return r.got;
       });
     }
     return opening;

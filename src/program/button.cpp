@@ -69,6 +69,29 @@ inline void FILLROW(uchar* fb, uint o, ulong n, uchar c) {
   if (n > first) std::memset(fb, c, n - first);
 }
 
+// FADINGRECT's short rows: rows 0 to dy of n (1 to 16) bytes from d, the
+// first in colour c, each next one ct on and one more (P = 1) or one less
+// (P = -1) whenever the remainder rs carried in f passes dy.  Returns the
+// colour after the last row's step.
+template <int P>
+uchar FADESHORT(uchar* d, uint n, int dy, uchar c, int ct, int rs) {
+  int f = 0;
+  for (int i = 0; i <= dy; ++i, d += ROWBYTES) {
+    FILLSHORT(d, n, c);
+    c = static_cast<uchar>(c + ct);
+    f += rs;
+    if (P == 1 && f >= dy) {
+      c = static_cast<uchar>(c + 1);
+      f -= dy;
+    }
+    if (P == -1 && f <= dy) {
+      c = static_cast<uchar>(c - 1);
+      f += dy;
+    }
+  }
+  return c;
+}
+
 // One line of the colour cycle over the pixels at offsets o, o + step, ...
 void CYCLE(uint o, uint step, int n) {
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
@@ -159,7 +182,12 @@ void FADINGRECT(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2) {
       f += dy;
     }
   };
-  if (n < static_cast<ulong>(ROWBYTES)) {
+  if (n <= 16 && dy > 0 && o + ulong(dy) * ROWBYTES + n <= SEGBYTES) {
+    // Short rows, all inside the segment (the blocks of a rating bar): the
+    // steps' direction and the row's stores chosen once, not on every row.
+    if (p == 1) c = FADESHORT<1>(fb + o, static_cast<uint>(n), dy, c, ct, rs);
+    else c = FADESHORT<-1>(fb + o, static_cast<uint>(n), dy, c, ct, rs);
+  } else if (n < static_cast<ulong>(ROWBYTES)) {
     for (int i = y1; i <= y2; ++i, o = static_cast<uint>(o + ROWBYTES)) {
       FILLROW(fb, o, n, c);
       step();

@@ -436,9 +436,6 @@ uchar* UNPACKFAST(const uchar*& s, const uchar* slast, const uchar* runlast, uch
   return d;
 }
 
-// True when the linear ranges [a, a + n) and [b, b + m) have no byte in common.
-inline bool APART(ulong a, ulong n, ulong b, ulong m) { return a + n <= b || b + m <= a; }
-
 }  // namespace
 
 // The decoder proper.  Writes at most room bytes; -1 when the data would

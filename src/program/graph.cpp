@@ -142,8 +142,19 @@ inline void COPYSHORT(uchar* d, const uchar* p, uint n) {
   }
 }
 
-// True when the linear ranges [a, a + n) and [b, b + m) have no byte in common.
-inline bool APART(ulong a, ulong n, ulong b, ulong m) { return a + n <= b || b + m <= a; }
+#if WIDE_VECTORS
+// h rows of w bytes (33 to 64) from p (rows ps apart) to d (rows ds apart),
+// each in two 32-byte pieces, the second ending on the row's end, both read
+// before either is written.
+__attribute__((target("avx2"))) void COPYROWS32(uchar* d, uint ds, const uchar* p, uint ps, uint w, uint h) {
+  for (uint row = 0; row < h; ++row, d += ds, p += ps) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + w - 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + w - 32), b);
+  }
+}
+#endif
 
 }  // namespace
 
@@ -239,6 +250,13 @@ static void COPYROWS(uint WX, uint WY, const BITMAP* CE, bool toframe) {
     // Every row inside both segments: a flag, a saved name field.
     uchar* d = fb + o;
     uchar* p = img + s;
+#if WIDE_VECTORS
+    if (w > 32 && HAVEWIDE()) {
+      if (toframe) COPYROWS32(d, ROWBYTES, p, w, w, h);
+      else COPYROWS32(p, w, d, ROWBYTES, w, h);
+      return;
+    }
+#endif
     for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) {
       if (toframe) COPYSHORT(d, p, w);
       else COPYSHORT(p, d, w);
@@ -347,15 +365,41 @@ void APUT(uint X, uint Y, const BITMAP* BM) {
     WALKMIRROR(fb, static_cast<uint>(o + w - 1), img, FPOFF(BM->px), w, h, op);
 }
 
+// 32 bytes as one vector (two of 16 where the processor has no wider ones).
+typedef uchar PIX32 __attribute__((vector_size(32)));
+
 // The image as a mask: frame pixels under its non-zero bytes move OFSET on.
 // A mask apart from the frame buffer, every row inside both segments, goes
-// a row at a time in a loop the compiler turns into vectors.
+// a row at a time in pieces of 32 bytes (32-byte vectors where the
+// processor has AVX2).
 #if WIDE_VECTORS
 __attribute__((target_clones("avx2", "default")))
 #endif
 static void UPUTROWS(uchar* __restrict d, const uchar* __restrict p, uint w, uint h, uchar OFSET) {
-  for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w)
-    for (uint i = 0; i < w; ++i) d[i] = static_cast<uchar>(d[i] + (p[i] != 0 ? OFSET : 0));
+  if (w < 32) {
+    for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w)
+      for (uint i = 0; i < w; ++i) d[i] = static_cast<uchar>(d[i] + (p[i] != 0 ? OFSET : 0));
+    return;
+  }
+  // Rows of 32 or more: pieces of 32 from the left, and the row's last 32
+  // bytes as one more piece instead of a byte loop over the rest.  That
+  // piece is worked out before any of the row is written, so the bytes it
+  // shares with the others come out moved on once, as theirs do.
+  const uint t = static_cast<uint>(w - 32);
+  for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) {
+    PIX32 tm, td;
+    std::memcpy(&tm, p + t, 32);
+    std::memcpy(&td, d + t, 32);
+    const PIX32 tail = td + (reinterpret_cast<PIX32>(tm != 0) & OFSET);
+    for (uint i = 0; i + 32 <= w; i += 32) {
+      PIX32 m, v;
+      std::memcpy(&m, p + i, 32);
+      std::memcpy(&v, d + i, 32);
+      v += reinterpret_cast<PIX32>(m != 0) & OFSET;
+      std::memcpy(d + i, &v, 32);
+    }
+    std::memcpy(d + t, &tail, 32);
+  }
 }
 
 void UPUT(uint X, uint Y, const BITMAP* BEMP, uchar OFSET) {

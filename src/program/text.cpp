@@ -4,7 +4,10 @@
 // bytes, one after another.  Loading cleans each cell (the sheet's two
 // background colours become transparent) and trims it on the right to its
 // visible pixels, so that drawing a character is one masked copy (SPUT).
+#include <cstring>
+
 #include "program/common.h"
+#include "program/words.h"
 
 namespace prog {
 
@@ -205,12 +208,112 @@ sint GETTEXTEXTENT(CHARFP s) {
 // The hot-key letter's palette shift.
 static const uchar HOTKEYPAL = 251;
 
+namespace {
+
+constexpr uint LINEROWS = 16;            // glyphs up to this tall
+constexpr uint LINEWIDTH = 312;          // a line no wider than this
+constexpr uint LINESTRIDE = LINEWIDTH + 40;  // a row of the line, and the zeros behind it
+constexpr uint PIECE = 32;
+
+// 32 pixels as one vector (two of 16 where the processor has no wider ones).
+typedef uchar PIX32 __attribute__((vector_size(32)));
+
+}  // namespace
+
+// The rows of a composed line (h of them, LINESTRIDE apart, n pieces of 32
+// each) over the frame from d: where a byte of the line is not 0 the frame
+// byte becomes it plus its offset (ofsrow's byte in its column, or keep for
+// all), elsewhere it stays.
+#if WIDE_VECTORS
+__attribute__((target_clones("avx2", "default")))
+#endif
+static void PUTLINE(uchar* d, const uchar* rows, const uchar* ofsrow, uint h, uint n, bool mixed, uchar keep) {
+  PIX32 all = {};
+  all += keep;
+  for (uint r = 0; r < h; ++r, d += 320, rows += LINESTRIDE)
+    for (uint i = 0; i < n * PIECE; i += PIECE) {
+      PIX32 v, f, a = all;
+      std::memcpy(&v, rows + i, PIECE);
+      std::memcpy(&f, d + i, PIECE);
+      if (mixed) std::memcpy(&a, ofsrow + i, PIECE);
+      const PIX32 kept = reinterpret_cast<PIX32>(v == 0);
+      const PIX32 out = (f & kept) | ((v + a) & ~kept);
+      std::memcpy(d + i, &out, PIECE);
+    }
+}
+
+// DRAWTEXT of a line without carriage returns, in FONT glyphs of up to 8
+// pixels a row and all of one height: the glyphs' rows are put side by side
+// in a buffer of the line's own, and each row of the line then goes over the
+// frame in pieces of 32 pixels, as SPUT would leave it glyph after glyph
+// (the glyphs' columns do not overlap).  The line is drawn only once all of
+// it has been read, so the text, the character table, the glyphs and the
+// globals must all lie apart from the frame's segment, every glyph row
+// (read eight bytes at a time) inside its own, and the line's rows inside
+// the frame's.  Returns false, with nothing written, when it cannot.
+static bool DRAWLINE(sint x, sint y, CHARFP text, sint hotkey, uchar HOTKEYPAL) {
+  constexpr ulong SEGBYTES = 0x10000;
+  constexpr uint ROWBYTES = 320;
+  const ulong fblin = ulong{FPSEG(BUFECRAN)} * 16;
+  const uint tabofs = FPOFF(CRTF.tabchar);
+  const ulong fontlin = ulong{FPSEG(CRTF.font)} * 16 + FPOFF(CRTF.font);
+  if (!APART(fblin, SEGBYTES, ulong{DSREG} * 16, sizeof(DGROUP)) || tabofs + 256ul > SEGBYTES ||
+      !APART(fblin, SEGBYTES, ulong{FPSEG(CRTF.tabchar)} * 16 + tabofs, 256) ||
+      !APART(fblin, SEGBYTES, fontlin, 256 * sizeof(BITMAP)))
+    return false;
+  const uchar* seg = SEGPTR(FPSEG(text));
+  const BITMAP* glyph = (const BITMAP*)HOSTPTR(CRTF.font);
+  const uchar* tab = SEGPTR(FPSEG(CRTF.tabchar)) + tabofs;
+  const uchar keep = OFFSETPAL;
+  alignas(32) uchar rows[LINEROWS * LINESTRIDE];
+  alignas(32) uchar ofsrow[LINESTRIDE];
+  bool mixed = false;  // some glyph drawn with another offset than the rest
+  uint h = 0, wd = 0;
+  const uint first = FPOFF(text);
+  uint off = first;
+  for (;; ++off) {
+    if (off >= SEGBYTES - 1) return false;
+    uchar c = seg[off];
+    if (c == 0) break;
+    if (c == 13) return false;
+    uchar ofs = keep;
+    if (hotkey && c == '_') {
+      c = seg[++off];
+      if (c == 0) break;
+      ofs = HOTKEYPAL;
+      mixed = mixed || ofs != keep;
+    }
+    const BITMAP* g = &glyph[tab[c]];
+    const uint w = (uint)g->x, s = FPOFF(g->px);
+    if (wd == 0 && h == 0) h = (uint)g->y;
+    if (w > 8 || (uint)g->y != h || h == 0 || h > LINEROWS || wd + w > LINEWIDTH ||
+        s + (h - 1ul) * w + 8 > SEGBYTES || !APART(fblin, SEGBYTES, ulong{FPSEG(g->px)} * 16 + s, ulong{w} * h))
+      return false;
+    // Eight bytes a row: those beyond the glyph's width are covered by the next glyph's or by the zeros behind the line.
+    const uchar* p = SEGPTR(FPSEG(g->px)) + s;
+    uchar* q = rows + wd;
+    for (uint r = 0; r < h; ++r, q += LINESTRIDE, p += w) std::memcpy(q, p, 8);
+    std::memset(ofsrow + wd, ofs, 8);
+    wd += w;
+  }
+  if (!APART(fblin, SEGBYTES, ulong{FPSEG(text)} * 16 + first, ulong{off} - first + 1)) return false;
+  if (h == 0) return wd == 0;  // nothing to draw (an empty line)
+  const uint pieces = (wd + PIECE - 1) / PIECE;
+  const uint o = (uint)(FPOFF(BUFECRAN) + (uint)y * ROWBYTES + (uint)x);
+  if (o + (h - 1ul) * ROWBYTES + pieces * PIECE > SEGBYTES) return false;
+  for (uint r = 0; r < h; ++r) std::memset(rows + r * LINESTRIDE + wd, 0, PIECE);
+  std::memset(ofsrow + wd, keep, PIECE);
+  PUTLINE(SEGPTR(FPSEG(BUFECRAN)) + o, rows, ofsrow, h, pieces, mixed, keep);
+  return true;
+}
+
 // Draws text with its first glyph's top-left corner at (x, y); a carriage
 // return starts a new line CRTF.y + 2 rows further down.  With `hotkey`, a
 // "_" is not drawn and the character after it is drawn as a glyph (whatever
 // it is) with OFFSETPAL HOTKEYPAL; a marker with nothing after it ends the
 // text.
 void DRAWTEXT(sint x, sint y, CHARFP text, sint hotkey) {
+  if (DRAWLINE(x, y, text, hotkey, HOTKEYPAL)) return;
   const uchar* seg = SEGPTR(FPSEG(text));
   const BITMAP* glyph = (const BITMAP*)HOSTPTR(CRTF.font);
   const uchar* tab = SEGPTR(FPSEG(CRTF.tabchar));  // MAPCHAR's table, looked up once

@@ -36,6 +36,9 @@ inline void STORE8(uchar* p, std::uint64_t v) {
   if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   std::memcpy(p, &v, 8);
 }
+// True when the linear ranges [a, a + n) and [b, b + m) have no byte in common.
+inline bool APART(ulong a, ulong n, ulong b, ulong m) { return a + n <= b || b + m <= a; }
+
 // A byte in every lane.
 inline constexpr std::uint64_t ONES = 0x0101010101010101ULL;
 

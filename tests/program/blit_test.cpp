@@ -72,6 +72,9 @@ const Place kPlaces[] = {
     {"odd width", 7, 3, 5, 4, 0x0100},
     {"one column", 319, 0, 1, 7, 0x0100},
     {"wide odd rows", 1, 150, 319, 3, 0x0100},
+    // Rows of 32 and more go in pieces of 32, the last ending on the row's end.
+    {"rows of 33", 3, 20, 33, 5, 0x0100},
+    {"rows of 64", 200, 40, 64, 3, 0x0100},
     // Rows that run past the buffer's end come in again at its top, and an
     // image that crosses its segment's end is read on from the segment's start.
     {"wrapping", 250, 204, 101, 3, 0xFFA0},
@@ -205,7 +208,7 @@ TEST_F(BlitTest, GetCopiesTheAreaOutAndPutBringsItBack) {
   struct Case {
     unsigned x, y, w, h;
   };
-  const Case cases[] = {{3, 5, 7, 4}, {300, 198, 41, 5}, {0, 0, 320, 200}, {10, 10, 0, 3}};
+  const Case cases[] = {{3, 5, 7, 4}, {20, 30, 42, 24}, {300, 198, 41, 5}, {0, 0, 320, 200}, {10, 10, 0, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
     fill_pattern(fb());

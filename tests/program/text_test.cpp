@@ -127,4 +127,89 @@ INSTANTIATE_TEST_SUITE_P(Texts, Drawing, ::testing::ValuesIn(kDrawCases),
                            return name;
                          });
 
+// Whatever way DRAWTEXT takes, memory ends as if each glyph had been drawn
+// in turn, byte by byte, reading the text, the table and the glyphs as the
+// drawing leaves them.  The glyphs here have holes and run from 1 to 8
+// columns; pixel values near 256 meet offsets that carry them past 0.
+void DRAWTEXT_BY_BYTES(sint x, sint y, CHARFP text, bool hotkey) {
+  const auto rd = [](FARP p, unsigned n) { return mem::read8(FPADD(p, static_cast<slong>(n))); };
+  const FARP frame = BUFECRAN;
+  const uchar keep = OFFSETPAL;
+  unsigned px = static_cast<std::uint16_t>(x), py = static_cast<std::uint16_t>(y);
+  for (unsigned off = 0;; ++off) {
+    uchar c = rd(text, off);
+    if (c == 0) break;
+    if (c == 13) {
+      px = static_cast<std::uint16_t>(x);
+      py += CRTF.y + 2;
+      continue;
+    }
+    uchar ofs = keep;
+    if (hotkey && c == '_') {
+      c = rd(text, ++off);
+      if (c == 0) break;
+      ofs = 251;
+    }
+    const FARP rec = FPADD(CRTF.font, 8 * rd(CRTF.tabchar, c));
+    const unsigned w = mem::read16(rec), h = mem::read16(FPADD(rec, 2));
+    const FARP px0 = mem::read32(FPADD(rec, 4));
+    for (unsigned r = 0; r < h; ++r)
+      for (unsigned i = 0; i < w; ++i) {
+        const uchar s = rd(px0, r * w + i);
+        if (s != 0) mem::write8(FPADD(frame, static_cast<slong>((py + r) * 320 + px + i)), static_cast<uchar>(s + ofs));
+      }
+    px += w;
+  }
+}
+
+TEST_F(Text, ALineLeavesWhatItsGlyphsLeaveByteByByte) {
+  struct Case {
+    const char* what;
+    sint x, y;
+    std::string text;
+    bool hotkey;
+    std::uint8_t offsetpal;
+    FARP frame, at;  // the frame buffer, where the text lies
+  };
+  const std::string label = "Zweikampfst\x84rke ABCxyz";
+  const Case cases[] = {
+      {"a label", 110, 105, label, false, 0, kFrame, kText},
+      {"an offset that carries pixels past 0", 7, 0, label, false, 5, kFrame, kText},
+      {"a hot-key letter among the others", 40, 17, "_Speichern", true, 0, kFrame, kText},
+      {"a hot-key letter and an offset", 40, 17, "_Beenden", true, 9, kFrame, kText},
+      {"a frame at an odd offset", 3, 50, label, false, 0, FPADD(kFrame, 0x123), kText},
+      {"rows that end on the frame's last byte", 224, 196, "EEEE", false, 0, kFrame, kText},
+      {"rows that end two bytes before it", 226, 196, "ABCDE", false, 0, kFrame, kText},
+      {"rows over the frame's end", 250, 195, label, false, 0, kFrame, kText},
+      {"wider than a screen row", 0, 60, label + label + label + label, false, 0, kFrame, kText},
+      {"lines", 5, 60, "AB\rCD\rE", false, 0, kFrame, kText},
+      // The first glyph turns the text's second byte into 0 (255 + 1): the text ends there.
+      {"the text under the rows it draws", 0, 0, "ABCD", false, 1, kFrame, FPADD(kFrame, 639)},
+  };
+  // Glyph g: w = 1 + g % 8 columns, pixels (i * 7 + r * 3 + g) % 11 == 0 left
+  // out, the others counting down from 255.
+  BITMAP* g = reinterpret_cast<BITMAP*>(HOSTPTR(kGlyphs));
+  for (int k = 0; k < kGlyphCount; ++k) {
+    g[k].x = static_cast<sint>(1 + k % 8);
+    for (int r = 0; r < 9; ++r)
+      for (int i = 0; i < g[k].x; ++i)
+        mem::write8(FPADD(g[k].px, r * g[k].x + i),
+                    (i * 7 + r * 3 + k) % 11 == 0 ? 0 : static_cast<std::uint8_t>(255 - (i + r + k) % 13));
+  }
+  std::uint8_t* space = mem::at_linear(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::uint32_t i = 0; i < 0x10000; ++i) HOSTPTR(mem::make_far(0x8000, 0))[i] = static_cast<uchar>(i * 7 + (i >> 8));
+    mem::copy_in(c.at, c.text.c_str(), c.text.size() + 1);
+    BUFECRAN = c.frame;
+    OFFSETPAL = c.offsetpal;
+    const std::vector<std::uint8_t> start(space, space + mem::kSpaceSize);
+    DRAWTEXT(c.x, c.y, c.at, c.hotkey);
+    const std::vector<std::uint8_t> got(space, space + mem::kSpaceSize);
+    std::copy(start.begin(), start.end(), space);
+    DRAWTEXT_BY_BYTES(c.x, c.y, c.at, c.hotkey);
+    for (std::uint32_t i = 0; i < mem::kSpaceSize; ++i) ASSERT_EQ(got[i], space[i]) << "linear address " << i;
+  }
+}
+
 }  // namespace

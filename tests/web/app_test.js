@@ -9,7 +9,7 @@
 //   REFS/tour-menu-*.png, tour-back-*.png   its menu, first and after the
 //                          editor has run as its child (16 phases each)
 //   --served=LINK          the folder the server serves, a link to the build
-//   --next=DIR             the next build: app.css and sw.js changed
+//   --next=DIR             the next build: bundle.js and sw.js changed
 //   --shot=FILE.png        where to put a screenshot of a link's preview (if given)
 //
 // Every group of steps runs in a browser context of its own (storage of its
@@ -330,15 +330,15 @@ const groups = [
         });
         return { ok: r.shown, why: 'not shown; ' + r.why };
       });
-      const before = await page.evaluate(() => fetch('app.css').then((r) => r.text()));
+      const before = await page.evaluate(() => fetch('bundle.js').then((r) => r.text()));
       if (before.includes('the next build')) throw new Error('a file of the next build before the update');
       await Promise.all([page.waitForNavigation(), page.click('#update')]);
       await waitForPicture(page, 'reload');
       const after = await page.evaluate(async () => ({
-        css: await fetch('app.css').then((r) => r.text()),
+        script: await fetch('bundle.js').then((r) => r.text()),
         caches: await caches.keys(),
       }));
-      if (!after.css.includes('the next build')) throw new Error('the old build\'s app.css after the update');
+      if (!after.script.includes('the next build')) throw new Error('the old build\'s bundle.js after the update');
       if (after.caches.join() !== 'teamedit-next') {
         throw new Error('caches ' + after.caches.join(', ') + ' after the update from ' + build.join(', '));
       }

@@ -102,11 +102,11 @@ cmp -s "$work/tourback/Team.cfg" "$work/edited.cfg"
 # A next build of the page, for the update of the offline copy: one file
 # changed, and a service worker of its own.
 cp -r "$web/site" "$work/site-next"
-printf '\n/* the next build */\n' >>"$work/site-next/app.css"
+printf '\n// the next build\n' >>"$work/site-next/bundle.js"
 sed -i "s/^const BUILD = '.*';/const BUILD = 'next';/" "$work/site-next/sw.js"
 # Later than the build by more than the second of an HTTP date, so that the
 # server's answer to "changed since?" is yes even for a build just made.
-touch -d "@$(($(date +%s) + 60))" "$work/site-next/app.css" "$work/site-next/sw.js"
+touch -d "@$(($(date +%s) + 60))" "$work/site-next/bundle.js" "$work/site-next/sw.js"
 ln -s "$web/site" "$work/served"
 
 # The page, served as the README serves it (from a link that app_test.js

@@ -246,47 +246,18 @@ class PageBackend final : public machine::Backend {
   std::uint64_t last_present_ = 0;
 };
 
-// F2 and Esc, one each time the program finds the keyboard empty, on a
-// clock that moves only when the program waits; nothing is shown.
-class SaveBuiltinTeams final : public machine::Backend {
- public:
-  void present(const machine::Screen&) override {}
-  machine::Input need_key(bool, const machine::Screen&) override {
-    if (typed_ == 2) return machine::Input::kClosed;
-    const BiosKey k = *bios_key(typed_ == 0 ? "F2" : "Escape", typed_ == 0 ? "F2" : "Escape", false);
-    machine::bios::push_key(k.scan, k.character);
-    ++typed_;
-    return machine::Input::kReady;
-  }
-  std::uint64_t now_ns() override { return now_; }
-  void wait_until(std::uint64_t t) override {
-    if (t > now_) now_ = t;
-  }
+}  // namespace
 
- private:
-  int typed_ = 0;
-  std::uint64_t now_ = 0;
-};
-
-int run(const machine::Program& program, std::unique_ptr<machine::Backend> backend, std::string tail) {
-  machine::set_backend(std::move(backend));
+int run_in_page(const machine::Program& program) {
+  machine::set_backend(std::make_unique<PageBackend>());
   RunConfig config;
   config.root = kStartFolder;
-  config.tail = std::move(tail);
   const int status = run_program(program, config);
   machine::backend().finish(machine::current_screen());
   machine::set_backend(nullptr);
   if (!machine::dos::echo_at_line_start()) std::cout << '\n';
   std::cout << std::flush;
   return status;
-}
-
-}  // namespace
-
-int run_in_page(const machine::Program& program) { return run(program, std::make_unique<PageBackend>(), ""); }
-
-int write_builtin_teams(const machine::Program& program) {
-  return run(program, std::make_unique<SaveBuiltinTeams>(), " xy");
 }
 
 }  // namespace host::web

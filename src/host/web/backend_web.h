@@ -17,9 +17,4 @@ inline constexpr const char* kStartFolder = "/play";
 // way out, as when a window is closed); returns the errorlevel.
 int run_in_page(const machine::Program& program);
 
-// Runs the program unseen on its built-in teams (a command tail of three
-// characters) and types F2 and Esc, so that its own save writes Team.cfg
-// with them; time moves only when it waits.  Returns the errorlevel.
-int write_builtin_teams(const machine::Program& program);
-
 }  // namespace host::web

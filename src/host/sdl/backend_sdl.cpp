@@ -31,6 +31,8 @@
 //     vsync.
 //   On X11 the picture goes by a connection of its own (backend_sdl_x11.h),
 //     watched in the same ppoll() for the errors it may bring.
+//   On X11 a server that goes away (x11_lost.h) ends the run as a closed
+//     window does, and from then on SDL is not asked about the window.
 //   On X11 events are taken from SDL once per wake-up, and only when the
 //     server connection has brought something (or SDL has not been asked for
 //     quiet_pump()): asking SDL costs a handful of system calls even when
@@ -53,6 +55,7 @@
 #include "host/sdl/backend_sdl_keys.h"
 #include "host/sdl/backend_sdl_library.h"
 #include "host/sdl/backend_sdl_x11.h"
+#include "host/sdl/x11_lost.h"
 #include "host/env.h"
 #include "host/host.h"
 #include "host/screenshot.h"
@@ -100,6 +103,10 @@ class SdlBackend final : public machine::Backend {
   void show_between_retraces(const machine::Screen& screen);
   void take_pointer(const machine::Screen& screen);  // the desktop's pointer hidden or shown
   bool pump();                      // every event waiting now
+  // X11: sleeps on the server connection until it brings something or a
+  // signal comes (true), the timeout passes or the picture's connection
+  // speaks (false); one that has ended closes the window.
+  bool wait_connection(const timespec* timeout);
   // A program's poll between waits: events, when some may have come since the last look.
   bool poll_events();
   bool connection_has_data();       // X11: the server has sent something not yet taken
@@ -114,6 +121,9 @@ class SdlBackend final : public machine::Backend {
   void take_refresh_rate();
   void window_event(const SDL_WindowEvent& w);
   void close_window();
+  void hide_window();               // and what SDL_DestroyWindow does before it
+  bool display_lost() const;        // X11: the server connection is gone
+  void check_display();             // and if so, the window counts as closed
   void toggle_fullscreen();
   void screenshot();
 
@@ -133,10 +143,12 @@ class SdlBackend final : public machine::Backend {
   std::uint64_t last_present_ = 0;    // the last retrace's presentation
 #ifdef SDL_VIDEO_DRIVER_X11
   Display* x11_display_ = nullptr;    // the X server connection, to wait on
+  Window x11_window_ = 0;
 #endif
   int x11_fd_ = -1;
   bool initialized_ = false;        // SDL_Init succeeded
   bool closed_ = false;
+  bool lost_ = false;               // the display is gone, and the run was told
   bool hidden_ = false;
   bool fullscreen_ = false;
   bool desktop_pointer_ = true;  // the desktop's pointer shows over the window
@@ -196,7 +208,11 @@ bool SdlBackend::open(const char* library, const std::string& title, std::string
   SDL_VERSION(&info.version);
   if (sdl_.SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
     x11_display_ = info.info.x11.display;
+    x11_window_ = info.info.x11.window;
     x11_fd_ = ConnectionNumber(x11_display_);
+#ifdef TEAMEDIT_X11_LOST
+    x11::watch(x11_display_);
+#endif
 #ifdef TEAMEDIT_X11_IMAGE
     x11_image_ = std::make_unique<x11::Image>();
     if (!x11_image_->open(x11_display_, info.info.x11.window)) x11_image_.reset();
@@ -215,7 +231,11 @@ SdlBackend::~SdlBackend() {
   x11_image_.reset();
 #endif
   if (canvas_) sdl_.SDL_FreeSurface(canvas_);
-  if (window_) sdl_.SDL_DestroyWindow(window_);
+  // Without its server SDL would wait for ever for the window to go.
+  if (display_lost()) return;
+  if (window_ && !closed_) hide_window();
+  if (window_ && !display_lost()) sdl_.SDL_DestroyWindow(window_);
+  if (display_lost()) return;
   if (initialized_) sdl_.SDL_Quit();
 }
 
@@ -288,6 +308,7 @@ void SdlBackend::push() {
     sdl_.SDL_UpdateWindowSurfaceRects(window_, pending_.data(), static_cast<int>(pending_.size()));
   }
   pending_.clear();
+  check_display();
   // Pushes keep to the desktop's rate on average: a frame that comes early
   // waits for the next one, and a push after a pause starts a new count.
   const std::uint64_t now = now_ns();
@@ -343,6 +364,17 @@ machine::Input SdlBackend::need_key(bool wait, const machine::Screen& screen) {
       const machine::Screen now = machine::current_screen();
       if (now.pointer.visible && fit_canvas()) show(view_.update(now), true);
     }
+#ifdef SDL_VIDEO_DRIVER_X11
+    if (x11_fd_ >= 0) {
+      // X11: the wait SDL's own would be, on the server connection, but one
+      // that sees the connection end: SDL's would spin.
+      if (QLength(x11_display_) > 0 || wait_connection(nullptr)) {
+        last_heard_ = host_ns();
+        typed = pump();
+      }
+      continue;
+    }
+#endif
     SDL_Event e;
     if (!sdl_.SDL_WaitEvent(&e)) {
       close_window();  // no event can ever come
@@ -402,14 +434,8 @@ void SdlBackend::wait_until(std::uint64_t t) {
         readable = false;
         continue;
       }
-      // The picture's own connection, when there is one, is watched too:
-      // it only speaks for an error, or a message the server sends every client.
-      pollfd connections[2] = {{x11_fd_, POLLIN, 0}, {link_fd(), POLLIN, 0}};
       const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-      const int ready = ppoll(connections, connections[1].fd >= 0 ? 2 : 1, &timeout, nullptr);
-      readable = ready < 0 || connections[0].revents != 0;  // an event, or a signal
-      if (ready > 0 && connections[1].revents != 0) take_link_messages();
-      last_look_ = host_ns();
+      readable = wait_connection(&timeout);
       continue;
     }
 #endif
@@ -428,11 +454,33 @@ void SdlBackend::wait_until(std::uint64_t t) {
   }
 }
 
+bool SdlBackend::wait_connection([[maybe_unused]] const timespec* timeout) {
+#ifdef SDL_VIDEO_DRIVER_X11
+  // The picture's own connection, when there is one, is watched too:
+  // it only speaks for an error, or a message the server sends every client.
+  pollfd connections[2] = {{x11_fd_, POLLIN, 0}, {link_fd(), POLLIN, 0}};
+  const int ready = ppoll(connections, connections[1].fd >= 0 ? 2 : 1, timeout, nullptr);
+  last_look_ = host_ns();
+#ifdef TEAMEDIT_X11_LOST
+  if (ready > 0 && (connections[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    x11::note_lost();  // the server is gone: Xlib is not asked to find out
+    close_window();
+    return false;
+  }
+#endif
+  if (ready > 0 && connections[1].revents != 0) take_link_messages();
+  return ready < 0 || connections[0].revents != 0;  // an event, or a signal
+#else
+  return true;
+#endif
+}
+
 bool SdlBackend::pump() {
   last_pump_ = last_look_ = host_ns();
   bool typed = false;
   SDL_Event e;
   while (sdl_.SDL_PollEvent(&e)) typed = handle(e) || typed;
+  check_display();
   return typed;
 }
 
@@ -566,10 +614,34 @@ void SdlBackend::window_event(const SDL_WindowEvent& w) {
   }
 }
 
+bool SdlBackend::display_lost() const {
+#ifdef TEAMEDIT_X11_LOST
+  return x11_display_ && x11::lost();
+#else
+  return false;
+#endif
+}
+
+void SdlBackend::check_display() {
+  if (lost_ || !display_lost()) return;
+  lost_ = true;
+  closed_ = true;
+  std::fprintf(stderr, "%s: the display was lost\n", command_name().c_str());
+}
+
 void SdlBackend::close_window() {
+  check_display();
   if (closed_) return;
   closed_ = true;
   sdl_.SDL_StopTextInput();
+  hide_window();
+  check_display();
+}
+
+void SdlBackend::hide_window() {
+#ifdef TEAMEDIT_X11_LOST
+  if (x11_display_ && x11::hide(x11_display_, x11_window_)) return;
+#endif
   sdl_.SDL_HideWindow(window_);
 }
 

@@ -1,5 +1,6 @@
 // The window's picture on X11 in shared memory, put without a round trip.
 #include "host/sdl/backend_sdl_x11.h"
+#include "host/sdl/x11_lost.h"
 
 #ifdef TEAMEDIT_X11_IMAGE
 
@@ -59,6 +60,15 @@ struct Image::Api {
 };
 
 Image::~Image() {
+  if (lost()) {
+    // Nothing is sent to a server that has gone; what it held went with it.
+    if (image_) {
+      image_->data = nullptr;
+      XDestroyImage(image_);
+      shmdt(shm_.shmaddr);
+    }
+    return;
+  }
   release();
 #ifdef TEAMEDIT_X11_LINK
   link_.reset();  // before the resources it names go

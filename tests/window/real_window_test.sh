@@ -362,4 +362,23 @@ for ending in close TERM; do
   ! ls "$play" | grep -q '^~T' || fail "a swap file stayed: $(ls "$play")"
 done
 
+# ---- 7. The X server dies under the running editor, alone or as a TERM
+# comes: the run ends as when its window is closed, and says why when it
+# saw the server go.  Each case has a server of its own.
+for ending in alone TERM; do
+  step "the X server dies under the editor ($ending)"
+  start "$play" xy
+  expect_at 315 3 "${pal[136]}"
+  kill -KILL "$xvfb_pid"
+  [ "$ending" = TERM ] && kill -TERM "$app_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+  expect_exit 0
+  if [ "$ending" = alone ]; then
+    grep -qxF "teamedit: the display was lost" "$work/err.txt" || fail "no word of the lost display on standard error"
+    rm -f "$work/display"
+    start_xvfb || fail "Xvfb did not start again: $(cat "$work/xvfb.txt")"
+  fi
+done
+
 step "passed"

@@ -26,7 +26,8 @@
 //     retrace wakes the host once per frame shown.  wait_until() blocks
 //     until the deadline or an event (on X11 in ppoll() on the server
 //     connection, to the nanosecond; elsewhere in SDL's event wait), and a
-//     key wait blocks in SDL's event wait, so time never spins; the
+//     key wait blocks there too (on X11 in ppoll() without a deadline), so
+//     time never spins; the
 //     machine's retrace keeps its own 70 Hz and is not tied to the desktop's
 //     vsync.
 //   On X11 the picture goes by a connection of its own (backend_sdl_x11.h),

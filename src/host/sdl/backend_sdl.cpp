@@ -26,8 +26,8 @@
 //     retrace wakes the host once per frame shown.  wait_until() blocks
 //     until the deadline or an event (on X11 in ppoll() on the server
 //     connection, to the nanosecond; elsewhere in SDL's event wait), and a
-//     key wait blocks there too (on X11 in ppoll() without a deadline), so
-//     time never spins; the
+//     key wait blocks there too (on X11 in ppoll(), SDL asked as often as
+//     there), so time never spins; the
 //     machine's retrace keeps its own 70 Hz and is not tied to the desktop's
 //     vsync.
 //   On X11 the picture goes by a connection of its own (backend_sdl_x11.h),
@@ -368,11 +368,19 @@ machine::Input SdlBackend::need_key(bool wait, const machine::Screen& screen) {
 #ifdef SDL_VIDEO_DRIVER_X11
     if (x11_fd_ >= 0) {
       // X11: the wait SDL's own would be, on the server connection, but one
-      // that sees the connection end: SDL's would spin.
-      if (QLength(x11_display_) > 0 || wait_connection(nullptr)) {
-        last_heard_ = host_ns();
-        typed = pump();
+      // that sees the connection end: SDL's would spin.  SDL is asked as
+      // often as a retrace's wait asks it.
+      const std::uint64_t host = host_ns();
+      const std::uint64_t since = host - last_pump_;
+      bool heard = QLength(x11_display_) > 0;
+      if (!heard && since < quiet_pump(host)) {
+        const std::uint64_t left = quiet_pump(host) - since;
+        const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+        if (!wait_connection(&timeout)) continue;  // the time to ask SDL, a link's message, or the end
+        heard = true;
       }
+      if (heard) last_heard_ = host_ns();
+      typed = pump();
       continue;
     }
 #endif

@@ -122,7 +122,7 @@ class SdlBackend final : public machine::Backend {
   void take_refresh_rate();
   void window_event(const SDL_WindowEvent& w);
   void close_window();
-  void hide_window();               // and what SDL_DestroyWindow does before it
+  void hide_window();               // on X11 without waiting for the server (x11_lost.h)
   bool display_lost() const;        // X11: the server connection is gone
   void check_display();             // and if so, the window counts as closed
   void toggle_fullscreen();

@@ -11,6 +11,7 @@
 // whose colours change sides when pressed, and a caption in the current
 // font.  They draw into BUFECRAN without clipping and leave COLOR and
 // OFFSETPAL as they last set them.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -191,6 +192,42 @@ void FADINGRECT(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2) {
     for (int i = y1; i <= y2; ++i, o = static_cast<uint>(o + ROWBYTES)) {
       FILLROW(fb, o, n, c);
       step();
+    }
+  } else if (ct == 0) {
+    // Rows that join up, the colour moving only on the remainder's carry (a
+    // background's gentle fade): each band of one colour counted in a loop
+    // of its own and filled at once, no longer than the segment.
+    const int maxrows = static_cast<int>((SEGBYTES - n) / ROWBYTES) + 1;
+    for (int i = y1; i <= y2;) {
+      const int last = std::min(int{y2}, i + maxrows - 1);
+      const uchar bandc = c;
+      int k = i;
+      if (p == 1) {
+        for (;;) {
+          ++k;
+          f += rs;
+          if (f >= dy) {
+            c = static_cast<uchar>(c + 1);
+            f -= dy;
+            break;
+          }
+          if (k > last) break;
+        }
+      } else {
+        for (;;) {
+          ++k;
+          f += rs;
+          if (f <= dy) {
+            c = static_cast<uchar>(c - 1);
+            f += dy;
+            break;
+          }
+          if (k > last) break;
+        }
+      }
+      FILLROW(fb, o, n + ulong(k - i - 1) * ROWBYTES, bandc);
+      o = static_cast<uint>(o + ulong(k - i) * ROWBYTES);
+      i = k;
     }
   } else {
     // Rows that join up: each band of one colour in one fill, no longer than the segment.

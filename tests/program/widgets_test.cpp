@@ -108,6 +108,7 @@ TEST_F(WidgetsTest, FadingRectAcrossTheBuffersEndWrapsAsItsRowsDo) {
       {"rows of 16", 250, 265, 9, 40, 60, 200},
       {"rows of 200", 60, 259, 12, 50, 40, 198},
       {"one colour over more rows than the buffer holds", 0, 320, 400, 50, 50, 100},
+      {"bands of one colour longer than the buffer", 0, 320, 1000, 10, 11, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

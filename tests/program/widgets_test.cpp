@@ -138,6 +138,46 @@ TEST_F(WidgetsTest, FadingRectAcrossTheBuffersEndWrapsAsItsRowsDo) {
   }
 }
 
+// A bar's blocks in one call leave the frame and COLOR as one FADINGRECT
+// per block does, whether the blocks are drawn row by row together or not.
+TEST_F(WidgetsTest, FadingBlocksLeaveWhatEachBlocksFadeLeaves) {
+  struct Case {
+    const char* name;
+    sint x1, y1, x2, y2;
+    uchar col1, col2;
+    sint count, step;
+  };
+  const Case cases[] = {
+      {"a rating bar", 187, 40, 190, 46, 115, 107, 6, 5},
+      {"rising blocks of 9", 10, 40, 18, 50, 20, 90, 4, 12},
+      {"blocks of 2 touching", 3, 7, 4, 9, 60, 50, 5, 2},
+      {"blocks over each other", 100, 0, 110, 20, 30, 31, 3, 4},
+      {"blocks from right to left ends", 190, 40, 187, 46, 115, 107, 3, 5},
+      {"blocks reaching the next row", 300, 10, 303, 16, 115, 107, 3, 10},
+      {"blocks over the next row's blocks", 10, 10, 13, 16, 115, 107, 2, 318},
+      {"blocks over the buffer's end", 187, 202, 190, 208, 115, 107, 6, 5},
+      {"blocks whose last row runs over the buffer's end", 250, 198, 253, 204, 115, 107, 6, 5},
+      {"blocks a row high", 187, 40, 190, 40, 115, 107, 6, 5},
+      {"no blocks", 187, 40, 190, 46, 115, 107, 0, 5},
+      {"blocks going left", 187, 40, 190, 46, 115, 107, 3, -5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill_pattern(fb());
+    COLOR = 1;
+    for (sint b = 0; b < c.count; ++b)
+      FADINGRECT(static_cast<sint>(c.x1 + b * c.step), c.y1, static_cast<sint>(c.x2 + b * c.step), c.y2, c.col1, c.col2);
+    const std::vector<std::uint8_t> want = frame();
+    const uchar colour = COLOR;
+    fill_pattern(fb());
+    COLOR = 1;
+    FADINGBLOCKS(c.x1, c.y1, c.x2, c.y2, c.col1, c.col2, c.count, c.step);
+    EXPECT_EQ(COLOR, colour);
+    const std::vector<std::uint8_t> got = frame();
+    for (std::uint32_t o = 0; o < 0x10000; ++o) ASSERT_EQ(got[o], want[o]) << "offset " << o;
+  }
+}
+
 TEST_F(WidgetsTest, FadingRectUpsideDownDrawsNothing) {
   std::memset(fb(), 0xFF, 0x10000);
   const std::vector<std::uint8_t> before = frame();

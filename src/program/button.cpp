@@ -79,7 +79,7 @@ template <int P, uint N>
 uchar FADESHORTSN(uchar* d, uint n, int dy, uchar c, int ct, int rs, int count, uint step) {
   int f = 0;
   for (int i = 0; i <= dy; ++i, d += ROWBYTES) {
-    // FILLSHORT of each block, its stores chosen once for all rows (N: n is at least 8, at least 4, or less).
+    // FILLSHORT of each block, its stores chosen once for all rows (N: n is at least 8, 5 to 7, 4, or less).
     const std::uint64_t v = c * ONES;
     uchar* q = d;
     for (int b = 0; b < count; ++b, q += step) {
@@ -87,6 +87,8 @@ uchar FADESHORTSN(uchar* d, uint n, int dy, uchar c, int ct, int rs, int count, 
         STORE8(q, v);
         STORE8(q + n - 8, v);
       } else if (N == 4) {
+        std::memcpy(q, &v, 4);
+      } else if (N == 5) {
         std::memcpy(q, &v, 4);
         std::memcpy(q + n - 4, &v, 4);
       } else {
@@ -109,7 +111,8 @@ uchar FADESHORTSN(uchar* d, uint n, int dy, uchar c, int ct, int rs, int count, 
 template <int P>
 uchar FADESHORTS(uchar* d, uint n, int dy, uchar c, int ct, int rs, int count, uint step) {
   if (n >= 8) return FADESHORTSN<P, 8>(d, n, dy, c, ct, rs, count, step);
-  if (n >= 4) return FADESHORTSN<P, 4>(d, n, dy, c, ct, rs, count, step);
+  if (n > 4) return FADESHORTSN<P, 5>(d, n, dy, c, ct, rs, count, step);
+  if (n == 4) return FADESHORTSN<P, 4>(d, n, dy, c, ct, rs, count, step);
   return FADESHORTSN<P, 0>(d, n, dy, c, ct, rs, count, step);
 }
 

@@ -231,8 +231,9 @@ __attribute__((target_clones("avx2", "default")))
 static void PUTLINE(uchar* d, const uchar* rows, const uchar* ofsrow, uint h, uint n, bool mixed, uchar keep) {
   PIX32 all = {};
   all += keep;
+  const std::size_t bytes = std::size_t{n} * PIECE;
   for (uint r = 0; r < h; ++r, d += 320, rows += LINESTRIDE)
-    for (uint i = 0; i < n * PIECE; i += PIECE) {
+    for (std::size_t i = 0; i < bytes; i += PIECE) {
       PIX32 v, f, a = all;
       std::memcpy(&v, rows + i, PIECE);
       std::memcpy(&f, d + i, PIECE);

@@ -21,15 +21,19 @@
 //     delivers.  While the driver's pointer is visible the view draws it and
 //     the desktop's pointer is hidden over the window.
 //   now_ns(): the host's monotonic clock, which a short wait may lead by a
-//     little (window::Clock), so that a program waiting for the retrace wakes
-//     the host once a frame.  wait_until() blocks until the deadline or an
-//     event (on X11 in ppoll() on the server connection, to the nanosecond;
-//     elsewhere in SDL's event wait), and a key wait blocks in SDL's event
-//     wait, so time never spins; the machine's retrace keeps its own 70 Hz
-//     and is not tied to the desktop's vsync.
+//     little, and a wait for a frame that no refresh of the desktop shows by
+//     up to a frame (window::Clock), so that a program waiting for the
+//     retrace wakes the host once per frame shown.  wait_until() blocks
+//     until the deadline or an event (on X11 in ppoll() on the server
+//     connection, to the nanosecond; elsewhere in SDL's event wait), and a
+//     key wait blocks in SDL's event wait, so time never spins; the
+//     machine's retrace keeps its own 70 Hz and is not tied to the desktop's
+//     vsync.
+//   On X11 the picture goes by a connection of its own (backend_sdl_x11.h),
+//     watched in the same ppoll() for the errors it may bring.
 //   On X11 events are taken from SDL once per wake-up, and only when the
 //     server connection has brought something (or SDL has not been asked for
-//     kQuietPump): asking SDL costs a handful of system calls even when
+//     quiet_pump()): asking SDL costs a handful of system calls even when
 //     nothing has come.
 // Before SDL_syswm.h, whose X11 headers define Status as a macro.
 #include "machine/machine.h"
@@ -68,8 +72,13 @@ constexpr std::uint64_t kMs = 1'000'000;
 // A program that polls the keyboard without waiting looks for events this often.
 constexpr std::uint64_t kPollInterval = 4 * kMs;
 // SDL is asked at least this often even when the X connection has brought
-// nothing: it has other sources of its own (an input method over D-Bus).
+// nothing: it has other sources of its own, an input method over D-Bus whose
+// answer to a key comes after the key's X event.  So SDL is asked every
+// kQuietPump for kLively after the connection last brought something, and
+// only every kRestPump when nothing has come for longer.
 constexpr std::uint64_t kQuietPump = 100 * kMs;
+constexpr std::uint64_t kLively = 2000 * kMs;
+constexpr std::uint64_t kRestPump = 1000 * kMs;
 // When the desktop does not say how often it refreshes.
 constexpr int kDefaultRefreshHz = 60;
 
@@ -94,6 +103,8 @@ class SdlBackend final : public machine::Backend {
   // A program's poll between waits: events, when some may have come since the last look.
   bool poll_events();
   bool connection_has_data();       // X11: the server has sent something not yet taken
+  int link_fd() const;              // X11: the picture's own connection (backend_sdl_x11.h), or -1
+  void take_link_messages();        // and what it brought
   std::uint64_t host_ns() const;    // the host's monotonic clock
   bool fit_canvas();                // false when there is no surface to draw on
   bool has_canvas() const { return surface_ || image_pixels_; }
@@ -132,6 +143,10 @@ class SdlBackend final : public machine::Backend {
   bool mouse_moved_ = false;     // the mouse moved since the screen was last taken
   std::uint64_t last_pump_ = 0;  // when events were last taken from SDL
   std::uint64_t last_look_ = 0;  // X11: when the connection was last looked at
+  std::uint64_t last_heard_ = 0; // X11: when the connection last brought something
+  std::uint64_t quiet_pump(std::uint64_t host) const {
+    return host - last_heard_ < kLively ? kQuietPump : kRestPump;
+  }
   window::Clock clock_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
@@ -356,7 +371,10 @@ std::uint64_t SdlBackend::host_ns() const {
 std::uint64_t SdlBackend::now_ns() { return clock_.now(host_ns()); }
 
 void SdlBackend::wait_until(std::uint64_t t) {
-  if (clock_.over(host_ns(), t)) return;  // the rest of a retrace: no sleep
+  // The rest of a retrace, or a wait for a frame that the desktop's rate
+  // would not show (present() does not draw it), needs no sleep.
+  const bool unseen = !closed_ && !hidden_ && pending_.empty() && t < next_push_;
+  if (clock_.over(host_ns(), t, unseen)) return;
   [[maybe_unused]] bool readable = false;
   for (;;) {
     const std::uint64_t host = host_ns();
@@ -377,14 +395,20 @@ void SdlBackend::wait_until(std::uint64_t t) {
       // brought (or what Xlib has read off the connection meanwhile) once
       // per wake-up.  SDL's own wait sleeps with a millisecond timeout and
       // asks Xlib many more times for events that have not come.
-      if (readable || QLength(x11_display_) > 0 || host - last_pump_ >= kQuietPump) {
+      const bool heard = readable || QLength(x11_display_) > 0;
+      if (heard || host - last_pump_ >= quiet_pump(host)) {
+        if (heard) last_heard_ = host;
         pump();
         readable = false;
         continue;
       }
-      pollfd connection{x11_fd_, POLLIN, 0};
+      // The picture's own connection, when there is one, is watched too:
+      // it only speaks for an error, or a message the server sends every client.
+      pollfd connections[2] = {{x11_fd_, POLLIN, 0}, {link_fd(), POLLIN, 0}};
       const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-      readable = ppoll(&connection, 1, &timeout, nullptr) != 0;  // an event, or a signal (-1)
+      const int ready = ppoll(connections, connections[1].fd >= 0 ? 2 : 1, &timeout, nullptr);
+      readable = ready < 0 || connections[0].revents != 0;  // an event, or a signal
+      if (ready > 0 && connections[1].revents != 0) take_link_messages();
       last_look_ = host_ns();
       continue;
     }
@@ -419,7 +443,26 @@ bool SdlBackend::poll_events() {
   // only a program that polls without waiting makes it look here.
   if (host - last_look_ < kPollInterval) return false;
   last_look_ = host;
-  return (connection_has_data() || host - last_pump_ >= kQuietPump) && pump();
+  if (connection_has_data()) last_heard_ = host;
+  else if (host - last_pump_ < quiet_pump(host)) return false;
+  return pump();
+}
+
+int SdlBackend::link_fd() const {
+#ifdef TEAMEDIT_X11_IMAGE
+  if (x11_image_) return x11_image_->link_fd();
+#endif
+  return -1;
+}
+
+void SdlBackend::take_link_messages() {
+#ifdef TEAMEDIT_X11_IMAGE
+  // Given up on an error: what it may have lost goes again, through Xlib.
+  if (x11_image_ && x11_image_->take_link_messages() && !closed_ && !hidden_ && has_canvas()) {
+    pending_.clear();
+    x11_image_->put({{0, 0, view_.width(), view_.height()}});
+  }
+#endif
 }
 
 bool SdlBackend::connection_has_data() {

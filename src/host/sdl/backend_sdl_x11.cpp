@@ -40,7 +40,8 @@ struct Image::Api {
   X("libX11.so.6", XSync) X("libX11.so.6", XGetWindowAttributes) X("libX11.so.6", XSetErrorHandler) \
   X("libXext.so.6", XShmQueryExtension) X("libXext.so.6", XShmCreateImage)                       \
   X("libXext.so.6", XShmAttach) X("libXext.so.6", XShmDetach) X("libXext.so.6", XShmPutImage)  \
-  X("libX11.so.6", XLockDisplay) X("libX11.so.6", XUnlockDisplay)
+  X("libX11.so.6", XLockDisplay) X("libX11.so.6", XUnlockDisplay) X("libX11.so.6", XQueryExtension)     \
+  X("libX11.so.6", XGContextFromGC)
 #define TEAMEDIT_X11_POINTER(library, name) decltype(&::name) name = find<decltype(&::name)>(library, #name);
   TEAMEDIT_X11_FUNCTIONS(TEAMEDIT_X11_POINTER)
 #undef TEAMEDIT_X11_POINTER
@@ -59,6 +60,9 @@ struct Image::Api {
 
 Image::~Image() {
   release();
+#ifdef TEAMEDIT_X11_LINK
+  link_.reset();  // before the resources it names go
+#endif
   if (gc_) x_->XFreeGC(display_, gc_);
 }
 
@@ -82,11 +86,47 @@ bool Image::open(Display* display, Window window) {
   window_ = window;
   visual_ = attributes.visual;
   depth_ = attributes.depth;
+  open_link();
   return true;
+}
+
+void Image::open_link() {
+#ifdef TEAMEDIT_X11_LINK
+  int major = 0, first_event = 0, first_error = 0;
+  if (!x_->XQueryExtension(display_, "MIT-SHM", &major, &first_event, &first_error)) return;
+  auto link = std::make_unique<Link>();
+  if (!link->open(DisplayString(display_))) return;
+  link_ = std::move(link);
+  put_.major = static_cast<std::uint8_t>(major);
+  put_.drawable = static_cast<std::uint32_t>(window_);
+  put_.gc = static_cast<std::uint32_t>(x_->XGContextFromGC(gc_));
+  put_.depth = static_cast<std::uint8_t>(depth_);
+#endif
+}
+
+int Image::link_fd() const {
+#ifdef TEAMEDIT_X11_LINK
+  if (link_) return link_->fd();
+#endif
+  return -1;
+}
+
+bool Image::take_link_messages() {
+#ifdef TEAMEDIT_X11_LINK
+  if (!link_ || link_->drain()) return false;
+  link_.reset();
+  return true;
+#else
+  return false;
+#endif
 }
 
 void Image::release() {
   if (!image_) return;
+#ifdef TEAMEDIT_X11_LINK
+  // The link's puts of this image are taken before the segment goes.
+  if (link_ && !link_->sync()) link_.reset();
+#endif
   // The server lets go of the memory once it has taken every request before
   // the detach; the segment, already marked for removal, goes with it.
   x_->XShmDetach(display_, &shm_);
@@ -132,18 +172,59 @@ std::uint32_t* Image::image(int w, int h, int& pitch) {
     return nullptr;
   }
   image_ = image;
+#ifdef TEAMEDIT_X11_LINK
+  link_checked_ = false;
+  put_.shmseg = static_cast<std::uint32_t>(shm_.shmseg);
+  put_.total_w = static_cast<std::uint16_t>(w);
+  put_.total_h = static_cast<std::uint16_t>(h);
+#endif
   pitch = image->bytes_per_line / 4;
   return reinterpret_cast<std::uint32_t*>(image->data);
 }
 
-void Image::put(const std::vector<SDL_Rect>& rects) {
-  if (!image_) return;
+namespace {
+
+// The part of r inside a w x h image; false when nothing is.
+bool clip(const SDL_Rect& r, int w, int h, SDL_Rect& inside) {
+  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  const int x1 = std::min(r.x + r.w, w), y1 = std::min(r.y + r.h, h);
+  inside = {x0, y0, x1 - x0, y1 - y0};
+  return x0 < x1 && y0 < y1;
+}
+
+}  // namespace
+
+bool Image::put_by_link(const std::vector<SDL_Rect>& rects) {
+#ifdef TEAMEDIT_X11_LINK
+  if (!link_) return false;
+  requests_.clear();
   for (const SDL_Rect& r : rects) {
-    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-    const int x1 = std::min(r.x + r.w, image_->width), y1 = std::min(r.y + r.h, image_->height);
-    if (x0 >= x1 || y0 >= y1) continue;
-    x_->XShmPutImage(display_, window_, gc_, image_, x0, y0, x0, y0, static_cast<unsigned>(x1 - x0),
-                     static_cast<unsigned>(y1 - y0), False);
+    SDL_Rect c;
+    if (!clip(r, image_->width, image_->height, c)) continue;
+    put_.x = static_cast<std::uint16_t>(c.x);
+    put_.y = static_cast<std::uint16_t>(c.y);
+    put_.w = static_cast<std::uint16_t>(c.w);
+    put_.h = static_cast<std::uint16_t>(c.h);
+    const auto request = shm_put_image(put_);
+    requests_.insert(requests_.end(), request.begin(), request.end());
+  }
+  if (requests_.empty()) return true;
+  if (link_->send(requests_.data(), requests_.size()) && (link_checked_ || (link_checked_ = link_->sync())))
+    return true;
+  link_.reset();
+#else
+  (void)rects;
+#endif
+  return false;
+}
+
+void Image::put(const std::vector<SDL_Rect>& rects) {
+  if (!image_ || put_by_link(rects)) return;
+  for (const SDL_Rect& r : rects) {
+    SDL_Rect c;
+    if (!clip(r, image_->width, image_->height, c)) continue;
+    x_->XShmPutImage(display_, window_, gc_, image_, c.x, c.y, c.x, c.y, static_cast<unsigned>(c.w),
+                     static_cast<unsigned>(c.h), False);
   }
   if (!x_->send) {
     x_->XFlush(display_);

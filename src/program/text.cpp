@@ -308,7 +308,7 @@ static bool LINEROWS(sint x, sint y, CHARFP text, uchar marker, uchar HOTKEYPAL,
   const ulong off = (ulong)(t - seg);
   if (!APART(fblin, SEGBYTES, ulong{FPSEG(text)} * 16 + first, off - first + 1)) return false;
   const ulong pieces = (wd + PIECE - 1) / PIECE;
-  const ulong o = FPOFF(BUFECRAN) + ulong(y) * ROWBYTES + ulong(x);
+  const ulong o = (uint)(FPOFF(BUFECRAN) + (uint)y * ROWBYTES + (uint)x);  // wrapping as the pixels' offsets do
   if (o + (H - 1) * ROWBYTES + pieces * PIECE > SEGBYTES) return false;
   for (uint r = 0; r < H; ++r) std::memset(rows + r * LINESTRIDE + wd, 0, PIECE);
   PUTLINE(SEGPTR(FPSEG(BUFECRAN)) + o, rows, ofsrow, H, (uint)pieces, mixed, keep);

@@ -11,6 +11,7 @@
 // whose colours change sides when pressed, and a caption in the current
 // font.  They draw into BUFECRAN without clipping and leave COLOR and
 // OFFSETPAL as they last set them.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -69,15 +70,31 @@ inline void FILLROW(uchar* fb, uint o, ulong n, uchar c) {
   if (n > first) std::memset(fb, c, n - first);
 }
 
-// FADINGRECT's short rows: rows 0 to dy of n (1 to 16) bytes from d, the
-// first in colour c, each next one ct on and one more (P = 1) or one less
-// (P = -1) whenever the remainder rs carried in f passes dy.  Returns the
-// colour after the last row's step.
-template <int P>
-uchar FADESHORT(uchar* d, uint n, int dy, uchar c, int ct, int rs) {
+// FADINGRECT's short rows, in count blocks side by side, step bytes apart:
+// rows 0 to dy of n (1 to 16) bytes from d, the first in colour c, each next
+// one ct on and one more (P = 1) or one less (P = -1) whenever the remainder
+// rs carried in f passes dy, each row's colour put in every block.  Returns
+// the colour after the last row's step.
+template <int P, uint N>
+uchar FADESHORTSN(uchar* d, uint n, int dy, uchar c, int ct, int rs, int count, uint step) {
   int f = 0;
   for (int i = 0; i <= dy; ++i, d += ROWBYTES) {
-    FILLSHORT(d, n, c);
+    // FILLSHORT of each block, its stores chosen once for all rows (N: n is at least 8, 5 to 7, 4, or less).
+    const std::uint64_t v = c * ONES;
+    uchar* q = d;
+    for (int b = 0; b < count; ++b, q += step) {
+      if (N == 8) {
+        STORE8(q, v);
+        STORE8(q + n - 8, v);
+      } else if (N == 4) {
+        std::memcpy(q, &v, 4);
+      } else if (N == 5) {
+        std::memcpy(q, &v, 4);
+        std::memcpy(q + n - 4, &v, 4);
+      } else {
+        FILLSHORT(q, n, c);
+      }
+    }
     c = static_cast<uchar>(c + ct);
     f += rs;
     if (P == 1 && f >= dy) {
@@ -90,6 +107,13 @@ uchar FADESHORT(uchar* d, uint n, int dy, uchar c, int ct, int rs) {
     }
   }
   return c;
+}
+template <int P>
+uchar FADESHORTS(uchar* d, uint n, int dy, uchar c, int ct, int rs, int count, uint step) {
+  if (n >= 8) return FADESHORTSN<P, 8>(d, n, dy, c, ct, rs, count, step);
+  if (n > 4) return FADESHORTSN<P, 5>(d, n, dy, c, ct, rs, count, step);
+  if (n == 4) return FADESHORTSN<P, 4>(d, n, dy, c, ct, rs, count, step);
+  return FADESHORTSN<P, 0>(d, n, dy, c, ct, rs, count, step);
 }
 
 // One line of the colour cycle over the pixels at offsets o, o + step, ...
@@ -142,6 +166,28 @@ void RECTMOV(sint x1, sint y1, sint x2, sint y2) {
   MOVBEGIN = static_cast<sint>((MOVBEGIN + 3) & 15);
 }
 
+// FADINGRECT for count blocks, block b from x1 + b * step to x2 + b * step.
+// Short rows of blocks that end within a screen row (so that no block meets
+// another's next or last row), all inside the segment, are drawn row by row.
+void FADINGBLOCKS(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2, sint count, sint step) {
+  const int dy = y2 - y1;
+  const sint wd = static_cast<sint>(static_cast<uint>(x2) - static_cast<uint>(x1));
+  const ulong n = static_cast<ulong>(wd < 0 ? -slong{wd} : slong{wd}) + 1;
+  const uint o = BUFECRANOFS(wd < 0 ? x2 : x1, y1);
+  const ulong span = count > 0 && step >= 0 ? ulong(count - 1) * ulong(step) + n : SEGBYTES;
+  if (n <= 16 && dy > 0 && span <= ulong(ROWBYTES) && o + ulong(dy) * ROWBYTES + span <= SEGBYTES) {
+    const int d = (col2 + 1) - col1;
+    uchar* fb = SEGPTR(FPSEG(BUFECRAN)) + o;
+    if (col2 > col1)
+      COLOR = FADESHORTS<1>(fb, static_cast<uint>(n), dy, col1, d / dy, d % dy, count, static_cast<uint>(step));
+    else
+      COLOR = FADESHORTS<-1>(fb, static_cast<uint>(n), dy, col1, d / dy, d % dy, count, static_cast<uint>(step));
+    return;
+  }
+  for (sint b = 0; b < count; ++b)
+    FADINGRECT(static_cast<sint>(x1 + b * step), y1, static_cast<sint>(x2 + b * step), y2, col1, col2);
+}
+
 // Rows y1 to y2, from x1 to x2, in colours stepping from col1 towards col2
 // without a division in the row loop: ct whole steps per row and a
 // remainder rs carried in f.  A rising fade ends on col2 + 1.  A single
@@ -185,12 +231,48 @@ void FADINGRECT(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2) {
   if (n <= 16 && dy > 0 && o + ulong(dy) * ROWBYTES + n <= SEGBYTES) {
     // Short rows, all inside the segment (the blocks of a rating bar): the
     // steps' direction and the row's stores chosen once, not on every row.
-    if (p == 1) c = FADESHORT<1>(fb + o, static_cast<uint>(n), dy, c, ct, rs);
-    else c = FADESHORT<-1>(fb + o, static_cast<uint>(n), dy, c, ct, rs);
+    if (p == 1) c = FADESHORTS<1>(fb + o, static_cast<uint>(n), dy, c, ct, rs, 1, 0);
+    else c = FADESHORTS<-1>(fb + o, static_cast<uint>(n), dy, c, ct, rs, 1, 0);
   } else if (n < static_cast<ulong>(ROWBYTES)) {
     for (int i = y1; i <= y2; ++i, o = static_cast<uint>(o + ROWBYTES)) {
       FILLROW(fb, o, n, c);
       step();
+    }
+  } else if (ct == 0) {
+    // Rows that join up, the colour moving only on the remainder's carry (a
+    // background's gentle fade): each band of one colour counted in a loop
+    // of its own and filled at once, no longer than the segment.
+    const int maxrows = static_cast<int>((SEGBYTES - n) / ROWBYTES) + 1;
+    for (int i = y1; i <= y2;) {
+      const int last = std::min(int{y2}, i + maxrows - 1);
+      const uchar bandc = c;
+      int k = i;
+      if (p == 1) {
+        for (;;) {
+          ++k;
+          f += rs;
+          if (f >= dy) {
+            c = static_cast<uchar>(c + 1);
+            f -= dy;
+            break;
+          }
+          if (k > last) break;
+        }
+      } else {
+        for (;;) {
+          ++k;
+          f += rs;
+          if (f <= dy) {
+            c = static_cast<uchar>(c - 1);
+            f += dy;
+            break;
+          }
+          if (k > last) break;
+        }
+      }
+      FILLROW(fb, o, n + ulong(k - i - 1) * ROWBYTES, bandc);
+      o = static_cast<uint>(o + ulong(k - i) * ROWBYTES);
+      i = k;
     }
   } else {
     // Rows that join up: each band of one colour in one fill, no longer than the segment.

@@ -560,6 +560,8 @@ void LVERTMOV(sint x, sint y1, sint y2);
 void LHORIZMOV(sint x1, sint x2, sint y);
 void RECTMOV(sint x1, sint y1, sint x2, sint y2);
 void FADINGRECT(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2);
+// FADINGRECT for count blocks, each step columns right of the one before.
+void FADINGBLOCKS(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2, sint count, sint step);
 
 void BUILDGRAYMAP(FARP p, FARP graymap, sint lightgray, sint darkgray, sint firstcol, sint lastcol);
 void GRAYRECT(sint x1, sint y1, sint x2, sint y2);

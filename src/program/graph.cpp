@@ -385,13 +385,13 @@ static void UPUTROWS(uchar* __restrict d, const uchar* __restrict p, uint w, uin
   // bytes as one more piece instead of a byte loop over the rest.  That
   // piece is worked out before any of the row is written, so the bytes it
   // shares with the others come out moved on once, as theirs do.
-  const uint t = static_cast<uint>(w - 32);
+  const std::size_t t = std::size_t{w} - 32;  // indices of full width: no 16-bit sums in the loop
   for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) {
     PIX32 tm, td;
     std::memcpy(&tm, p + t, 32);
     std::memcpy(&td, d + t, 32);
     const PIX32 tail = td + (reinterpret_cast<PIX32>(tm != 0) & OFSET);
-    for (uint i = 0; i + 32 <= w; i += 32) {
+    for (std::size_t i = 0; i <= t; i += 32) {
       PIX32 m, v;
       std::memcpy(&m, p + i, 32);
       std::memcpy(&v, d + i, 32);

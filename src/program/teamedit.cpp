@@ -229,8 +229,7 @@ void DRAWEDITOR(sint zone, BITMAP* flag) {
   for (sint k = 0; k < common::kSkillCount; k++) {
     if (!(blink && k == CRTSKILL)) {
       const sint v = BARBLOCKS(static_cast<schar>(TEAMS[CRTTEAM].skills[k]));
-      for (sint b = 0; b < v; b++)
-        FADINGRECT(BLOCKX(b), SKILLY(k), BLOCKX(b) + BLOCKW - 1, SKILLY(k) + BLOCKH - 1, 115, 107);
+      FADINGBLOCKS(BLOCKX(0), SKILLY(k), BLOCKX(0) + BLOCKW - 1, SKILLY(k) + BLOCKH - 1, 115, 107, v, BLOCKSTEP);
     }
     TEXTXY(LABELX, SKILLY(k), GESCHWIND[k]);
   }

@@ -4,6 +4,7 @@
 // bytes, one after another.  Loading cleans each cell (the sheet's two
 // background colours become transparent) and trims it on the right to its
 // visible pixels, so that drawing a character is one masked copy (SPUT).
+#include <algorithm>
 #include <cstring>
 
 #include "program/common.h"
@@ -210,7 +211,7 @@ static const uchar HOTKEYPAL = 251;
 
 namespace {
 
-constexpr uint LINEROWS = 16;            // glyphs up to this tall
+constexpr uint MAXLINEROWS = 16;         // glyphs up to this tall
 constexpr uint LINEWIDTH = 312;          // a line no wider than this
 constexpr uint LINESTRIDE = LINEWIDTH + 40;  // a row of the line, and the zeros behind it
 constexpr uint PIECE = 32;
@@ -230,8 +231,9 @@ __attribute__((target_clones("avx2", "default")))
 static void PUTLINE(uchar* d, const uchar* rows, const uchar* ofsrow, uint h, uint n, bool mixed, uchar keep) {
   PIX32 all = {};
   all += keep;
+  const std::size_t bytes = std::size_t{n} * PIECE;
   for (uint r = 0; r < h; ++r, d += 320, rows += LINESTRIDE)
-    for (uint i = 0; i < n * PIECE; i += PIECE) {
+    for (std::size_t i = 0; i < bytes; i += PIECE) {
       PIX32 v, f, a = all;
       std::memcpy(&v, rows + i, PIECE);
       std::memcpy(&f, d + i, PIECE);
@@ -248,12 +250,78 @@ static void PUTLINE(uchar* d, const uchar* rows, const uchar* ofsrow, uint h, ui
 // frame in pieces of 32 pixels, as SPUT would leave it glyph after glyph
 // (the glyphs' columns do not overlap).  The line is drawn only once all of
 // it has been read, so the text, the character table, the glyphs and the
-// globals must all lie apart from the frame's segment, every glyph row
-// (read eight bytes at a time) inside its own, and the line's rows inside
-// the frame's.  Returns false, with nothing written, when it cannot.
+// globals must all lie apart from the frame's segment, and the line's rows
+// inside the frame's.  The glyphs' rows are read eight bytes at a time, from
+// offsets lo to lo + span of segment gseg: DRAWLINE chooses that range, on
+// the side of the frame where the first glyph lies, and LINEROWS<H> reads
+// the line in glyphs of H rows.  Both return false, with nothing written,
+// when they cannot.
+template <uint H>
+static bool LINEROWS(sint x, sint y, CHARFP text, uchar marker, uchar HOTKEYPAL, uint gseg, ulong lo, ulong span) {
+  constexpr ulong SEGBYTES = 0x10000;
+  constexpr ulong ROWBYTES = 320;
+  const ulong fblin = ulong{FPSEG(BUFECRAN)} * 16;
+  const uchar* seg = SEGPTR(FPSEG(text));
+  const BITMAP* glyph = (const BITMAP*)HOSTPTR(CRTF.font);
+  const uchar* tab = SEGPTR(FPSEG(CRTF.tabchar)) + FPOFF(CRTF.tabchar);
+  const uchar* gpx = SEGPTR(gseg) + lo;
+  const ulong gfrom = (ulong{gseg} << 16) + lo;  // the far pointer to the range's first byte
+  const uchar keep = OFFSETPAL;
+  alignas(32) uchar rows[H * LINESTRIDE];
+  alignas(32) uchar ofsrow[LINESTRIDE];  // written once some glyph has another offset than the rest
+  bool mixed = false;
+  std::size_t wd = 0;
+  const ulong first = FPOFF(text);
+  const uchar* t = seg + first;
+  const uchar* const tend = seg + (SEGBYTES - 1);
+  for (;; ++t) {
+    // wd at most LINEWIDTH: this glyph's eight bytes a row fit, and so do the zeros behind the line.
+    if (t >= tend || wd > LINEWIDTH) return false;
+    uchar c = *t;
+    if (c <= 13) {
+      if (c == 0) break;
+      if (c == 13) return false;
+    } else if (c == marker) {
+      c = *++t;
+      if (c == 0) break;
+      if (HOTKEYPAL != keep) {  // the glyph's columns take the other offset
+        if (!mixed) std::memset(ofsrow, keep, LINESTRIDE);
+        mixed = true;
+        std::memset(ofsrow + wd, HOTKEYPAL, std::min<std::size_t>((uint)glyph[tab[c]].x, 8));
+      }
+    }
+    const BITMAP* g = &glyph[tab[c]];
+    // Width and height in one word: above 8 unless the height is H and the width at most 8.
+    const ulong wh = ulong{(uint)g->x} | ulong{(uint)g->y} << 16;
+    const std::size_t s = (ulong)(g->px - gfrom);  // above span unless in gseg within the range
+    if ((wh ^ ulong{H} << 16) > 8 || s > span) return false;
+    // Eight bytes a row (those beyond the glyph's width are covered by the next glyph's or by the
+    // zeros behind the line), row r from b[r % 4] + r / 4 * 4 w: a few sums serve all rows.
+    const std::size_t w = (uint)g->x;
+    const uchar* p = gpx + s;
+    const uchar* const b[4] = {p, p + w, p + 2 * w, p + 3 * w};
+    uchar* q = rows + wd;
+    for (uint r = 0; r < H; ++r) std::memcpy(q + r * LINESTRIDE, b[r % 4] + r / 4 * (4 * w), 8);
+    wd += w;
+  }
+  if (wd > LINEWIDTH) return false;
+  const ulong off = (ulong)(t - seg);
+  if (!APART(fblin, SEGBYTES, ulong{FPSEG(text)} * 16 + first, off - first + 1)) return false;
+  const ulong pieces = (wd + PIECE - 1) / PIECE;
+  const ulong o = (uint)(FPOFF(BUFECRAN) + (uint)y * ROWBYTES + (uint)x);  // wrapping as the pixels' offsets do
+  if (o + (H - 1) * ROWBYTES + pieces * PIECE > SEGBYTES) return false;
+  for (uint r = 0; r < H; ++r) std::memset(rows + r * LINESTRIDE + wd, 0, PIECE);
+  PUTLINE(SEGPTR(FPSEG(BUFECRAN)) + o, rows, ofsrow, H, (uint)pieces, mixed, keep);
+  return true;
+}
+
 static bool DRAWLINE(sint x, sint y, CHARFP text, sint hotkey, uchar HOTKEYPAL) {
   constexpr ulong SEGBYTES = 0x10000;
-  constexpr uint ROWBYTES = 320;
+  typedef bool LINEPROC(sint, sint, CHARFP, uchar, uchar, uint, ulong, ulong);
+  static LINEPROC* const BYHEIGHT[MAXLINEROWS] = {
+      LINEROWS<1>,  LINEROWS<2>,  LINEROWS<3>,  LINEROWS<4>,  LINEROWS<5>,  LINEROWS<6>,
+      LINEROWS<7>,  LINEROWS<8>,  LINEROWS<9>,  LINEROWS<10>, LINEROWS<11>, LINEROWS<12>,
+      LINEROWS<13>, LINEROWS<14>, LINEROWS<15>, LINEROWS<16>};
   const ulong fblin = ulong{FPSEG(BUFECRAN)} * 16;
   const uint tabofs = FPOFF(CRTF.tabchar);
   const ulong fontlin = ulong{FPSEG(CRTF.font)} * 16 + FPOFF(CRTF.font);
@@ -262,49 +330,25 @@ static bool DRAWLINE(sint x, sint y, CHARFP text, sint hotkey, uchar HOTKEYPAL) 
       !APART(fblin, SEGBYTES, fontlin, 256 * sizeof(BITMAP)))
     return false;
   const uchar* seg = SEGPTR(FPSEG(text));
-  const BITMAP* glyph = (const BITMAP*)HOSTPTR(CRTF.font);
-  const uchar* tab = SEGPTR(FPSEG(CRTF.tabchar)) + tabofs;
-  const uchar keep = OFFSETPAL;
-  alignas(32) uchar rows[LINEROWS * LINESTRIDE];
-  alignas(32) uchar ofsrow[LINESTRIDE];
-  bool mixed = false;  // some glyph drawn with another offset than the rest
-  uint h = 0, wd = 0;
   const uint first = FPOFF(text);
-  uint off = first;
-  for (;; ++off) {
-    if (off >= SEGBYTES - 1) return false;
-    uchar c = seg[off];
-    if (c == 0) break;
-    if (c == 13) return false;
-    uchar ofs = keep;
-    if (hotkey && c == '_') {
-      c = seg[++off];
-      if (c == 0) break;
-      ofs = HOTKEYPAL;
-      mixed = mixed || ofs != keep;
-    }
-    const BITMAP* g = &glyph[tab[c]];
-    const uint w = (uint)g->x, s = FPOFF(g->px);
-    if (wd == 0 && h == 0) h = (uint)g->y;
-    if (w > 8 || (uint)g->y != h || h == 0 || h > LINEROWS || wd + w > LINEWIDTH ||
-        s + (h - 1ul) * w + 8 > SEGBYTES || !APART(fblin, SEGBYTES, ulong{FPSEG(g->px)} * 16 + s, ulong{w} * h))
-      return false;
-    // Eight bytes a row: those beyond the glyph's width are covered by the next glyph's or by the zeros behind the line.
-    const uchar* p = SEGPTR(FPSEG(g->px)) + s;
-    uchar* q = rows + wd;
-    for (uint r = 0; r < h; ++r, q += LINESTRIDE, p += w) std::memcpy(q, p, 8);
-    std::memset(ofsrow + wd, ofs, 8);
-    wd += w;
-  }
-  if (!APART(fblin, SEGBYTES, ulong{FPSEG(text)} * 16 + first, ulong{off} - first + 1)) return false;
-  if (h == 0) return wd == 0;  // nothing to draw (an empty line)
-  const uint pieces = (wd + PIECE - 1) / PIECE;
-  const uint o = (uint)(FPOFF(BUFECRAN) + (uint)y * ROWBYTES + (uint)x);
-  if (o + (h - 1ul) * ROWBYTES + pieces * PIECE > SEGBYTES) return false;
-  for (uint r = 0; r < h; ++r) std::memset(rows + r * LINESTRIDE + wd, 0, PIECE);
-  std::memset(ofsrow + wd, keep, PIECE);
-  PUTLINE(SEGPTR(FPSEG(BUFECRAN)) + o, rows, ofsrow, h, pieces, mixed, keep);
-  return true;
+  if (first >= SEGBYTES - 1) return false;
+  uchar c = seg[first];
+  if (c == 13) return false;
+  if (hotkey && c == '_') c = seg[first + 1];
+  if (c == 0) return true;  // nothing to draw (an empty line)
+  const BITMAP* g = &((const BITMAP*)HOSTPTR(CRTF.font))[SEGPTR(FPSEG(CRTF.tabchar))[tabofs + c]];
+  if (g->y <= 0 || g->y > (sint)MAXLINEROWS) return false;
+  // The glyph's segment from lo to hi + rows, rows inside the segment and all below or all above the frame.
+  const ulong rows = 8ul * (uint)g->y, glin = ulong{FPSEG(g->px)} * 16, s = FPOFF(g->px);
+  ulong lo = 0, hi = SEGBYTES - rows;
+  if (glin + s + rows <= fblin)
+    hi = std::min(hi, fblin - rows - glin);
+  else if (glin + s >= fblin + SEGBYTES)
+    lo = fblin + SEGBYTES > glin ? fblin + SEGBYTES - glin : 0;
+  else
+    return false;
+  if (lo > hi) return false;
+  return BYHEIGHT[g->y - 1](x, y, text, hotkey ? (uchar)'_' : 0, HOTKEYPAL, FPSEG(g->px), lo, hi - lo);
 }
 
 // Draws text with its first glyph's top-left corner at (x, y); a carriage

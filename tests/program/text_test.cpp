@@ -170,7 +170,10 @@ TEST_F(Text, ALineLeavesWhatItsGlyphsLeaveByteByByte) {
     bool hotkey;
     std::uint8_t offsetpal;
     FARP frame, at;  // the frame buffer, where the text lies
+    char moved = 0;  // a letter whose glyph's pixels are moved to `to` for the case
+    FARP to = 0;
   };
+  const FARP inframe = mem::make_far(0x7100, 0xF000 + 640);  // the glyphs' segment reaching into the frame's row 2
   const std::string label = "Zweikampfst\x84rke ABCxyz";
   const Case cases[] = {
       {"a label", 110, 105, label, false, 0, kFrame, kText},
@@ -185,6 +188,16 @@ TEST_F(Text, ALineLeavesWhatItsGlyphsLeaveByteByByte) {
       {"lines", 5, 60, "AB\rCD\rE", false, 0, kFrame, kText},
       // The first glyph turns the text's second byte into 0 (255 + 1): the text ends there.
       {"the text under the rows it draws", 0, 0, "ABCD", false, 1, kFrame, FPADD(kFrame, 639)},
+      {"a hot-key letter after others", 40, 17, "Spei_chern", true, 0, kFrame, kText},
+      {"two hot-key letters", 40, 17, "Sp_eic_hern", true, 3, kFrame, kText},
+      {"a hot-key letter in the offset it has anyway", 40, 17, "Spei_chern", true, 251, kFrame, kText},
+      {"a line as wide as a line may be", 0, 30, std::string(78, 'A'), false, 0, kFrame, kText},
+      {"a glyph beyond that width", 0, 30, std::string(77, 'A') + "B", false, 0, kFrame, kText},
+      // Glyphs read from what the glyphs before them drew, from another segment, across a segment's end.
+      {"a glyph inside the frame, in the others' segment", 0, 0, "AB", false, 0, kFrame, kText, 'B', inframe},
+      {"glyphs inside the frame from the first", 0, 0, "AA", false, 0, kFrame, kText, 'A', inframe},
+      {"a glyph in another segment", 0, 0, "AB", false, 0, kFrame, kText, 'B', mem::make_far(0x6000, 0x100)},
+      {"a glyph across its segment's end", 0, 0, "AB", false, 0, kFrame, kText, 'B', mem::make_far(0x6000, 0xFFFC)},
   };
   // Glyph g: w = 1 + g % 8 columns, pixels (i * 7 + r * 3 + g) % 11 == 0 left
   // out, the others counting down from 255.
@@ -201,6 +214,12 @@ TEST_F(Text, ALineLeavesWhatItsGlyphsLeaveByteByByte) {
     SCOPED_TRACE(c.what);
     for (std::uint32_t i = 0; i < 0x10000; ++i) HOSTPTR(mem::make_far(0x8000, 0))[i] = static_cast<uchar>(i * 7 + (i >> 8));
     mem::copy_in(c.at, c.text.c_str(), c.text.size() + 1);
+    BITMAP* moved = c.moved ? &g[TABMICCHAR[static_cast<uchar>(c.moved)]] : nullptr;
+    const FARP home = moved ? moved->px : 0;
+    if (moved) {
+      for (int i = 0; i < 9 * moved->x; ++i) mem::write8(FPADD(c.to, i), mem::read8(FPADD(home, i)));
+      moved->px = c.to;
+    }
     BUFECRAN = c.frame;
     OFFSETPAL = c.offsetpal;
     const std::vector<std::uint8_t> start(space, space + mem::kSpaceSize);
@@ -209,6 +228,7 @@ TEST_F(Text, ALineLeavesWhatItsGlyphsLeaveByteByByte) {
     std::copy(start.begin(), start.end(), space);
     DRAWTEXT_BY_BYTES(c.x, c.y, c.at, c.hotkey);
     for (std::uint32_t i = 0; i < mem::kSpaceSize; ++i) ASSERT_EQ(got[i], space[i]) << "linear address " << i;
+    if (moved) moved->px = home;
   }
 }
 

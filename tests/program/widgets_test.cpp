@@ -52,6 +52,9 @@ TEST_F(WidgetsTest, FadingRectColoursEachRowAsTheStepsGive) {
       {"rising by one", 0, 0, 9, 10, 50, 60,
        {{0, 0, 50}, {1, 1, 51}, {2, 2, 52}, {3, 3, 53}, {4, 4, 54}, {5, 5, 55}, {6, 6, 56}, {7, 7, 57},
         {8, 8, 58}, {9, 9, 59}, {10, 10, 61}}},
+      {"rising by one in rows of 6", 0, 0, 5, 10, 50, 60,
+       {{0, 0, 50}, {1, 1, 51}, {2, 2, 52}, {3, 3, 53}, {4, 4, 54}, {5, 5, 55}, {6, 6, 56}, {7, 7, 57},
+        {8, 8, 58}, {9, 9, 59}, {10, 10, 61}}},
       {"rising in short rows, 50 + 6 * row / 10", 0, 0, 9, 10, 50, 55,
        {{0, 1, 50}, {2, 3, 51}, {4, 4, 52}, {5, 6, 53}, {7, 8, 54}, {9, 9, 55}, {10, 10, 56}}},
       {"equal colours", 0, 0, 9, 10, 50, 50, {{0, 0, 50}, {1, 10, 49}}},
@@ -108,6 +111,7 @@ TEST_F(WidgetsTest, FadingRectAcrossTheBuffersEndWrapsAsItsRowsDo) {
       {"rows of 16", 250, 265, 9, 40, 60, 200},
       {"rows of 200", 60, 259, 12, 50, 40, 198},
       {"one colour over more rows than the buffer holds", 0, 320, 400, 50, 50, 100},
+      {"bands of one colour longer than the buffer", 0, 320, 1000, 10, 11, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,6 +138,47 @@ TEST_F(WidgetsTest, FadingRectAcrossTheBuffersEndWrapsAsItsRowsDo) {
     for (std::uint32_t o = 0; o < 0x10000; ++o) fb()[(o + turn) & 0xFFFF] = start[o];
     FADINGRECT(c.x1, static_cast<sint>(c.y), c.x2, static_cast<sint>(c.y + c.rows), c.col1, c.col2);
     for (std::uint32_t o = 0; o < 0x10000; ++o) ASSERT_EQ(fb()[(o + turn) & 0xFFFF], up[o]) << "offset " << o;
+  }
+}
+
+// A bar's blocks in one call leave the frame and COLOR as one FADINGRECT
+// per block does, whether the blocks are drawn row by row together or not.
+TEST_F(WidgetsTest, FadingBlocksLeaveWhatEachBlocksFadeLeaves) {
+  struct Case {
+    const char* name;
+    sint x1, y1, x2, y2;
+    uchar col1, col2;
+    sint count, step;
+  };
+  const Case cases[] = {
+      {"a rating bar", 187, 40, 190, 46, 115, 107, 6, 5},
+      {"rising blocks of 9", 10, 40, 18, 50, 20, 90, 4, 12},
+      {"blocks of 2 touching", 3, 7, 4, 9, 60, 50, 5, 2},
+      {"blocks of 6", 20, 60, 25, 70, 40, 47, 3, 8},
+      {"blocks over each other", 100, 0, 110, 20, 30, 31, 3, 4},
+      {"blocks from right to left ends", 190, 40, 187, 46, 115, 107, 3, 5},
+      {"blocks reaching the next row", 300, 10, 303, 16, 115, 107, 3, 10},
+      {"blocks over the next row's blocks", 10, 10, 13, 16, 115, 107, 2, 318},
+      {"blocks over the buffer's end", 187, 202, 190, 208, 115, 107, 6, 5},
+      {"blocks whose last row runs over the buffer's end", 250, 198, 253, 204, 115, 107, 6, 5},
+      {"blocks a row high", 187, 40, 190, 40, 115, 107, 6, 5},
+      {"no blocks", 187, 40, 190, 46, 115, 107, 0, 5},
+      {"blocks going left", 187, 40, 190, 46, 115, 107, 3, -5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill_pattern(fb());
+    COLOR = 1;
+    for (sint b = 0; b < c.count; ++b)
+      FADINGRECT(static_cast<sint>(c.x1 + b * c.step), c.y1, static_cast<sint>(c.x2 + b * c.step), c.y2, c.col1, c.col2);
+    const std::vector<std::uint8_t> want = frame();
+    const uchar colour = COLOR;
+    fill_pattern(fb());
+    COLOR = 1;
+    FADINGBLOCKS(c.x1, c.y1, c.x2, c.y2, c.col1, c.col2, c.count, c.step);
+    EXPECT_EQ(COLOR, colour);
+    const std::vector<std::uint8_t> got = frame();
+    for (std::uint32_t o = 0; o < 0x10000; ++o) ASSERT_EQ(got[o], want[o]) << "offset " << o;
   }
 }
 

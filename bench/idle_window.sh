@@ -20,27 +20,15 @@ start_xvfb || { echo "Xvfb did not start: $(cat "$work/xvfb.txt")" >&2; exit 1; 
 mkdir "$work/play"
 cp "$build/action.mnu" "$work/play/"
 
-# span_of: the share of one core, in percent, that $app_pid takes over the span.
-span_of() {
-  sleep 2  # past the start-up
-  local a b
-  a=$(cpu_seconds)
-  sleep "$span"
-  b=$(cpu_seconds)
-  kill "$app_pid"
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=
-  awk -v a="$a" -v b="$b" -v s="$span" 'BEGIN { printf "%.3f\n", 100 * (b - a) / s }'
-}
 worst=0
 for ((run = 1; run <= runs; run++)); do
   (cd "$work/play" && exec "$build/teamedit" --video=sdl xy >/dev/null) &
   app_pid=$!
   timeout 30 xdotool search --sync --onlyvisible --name '^Teamedit$' >/dev/null
-  editor=$(span_of)
+  editor=$(cpu_share "$span")
   "$build/bare_retrace_loop" </dev/null &
   app_pid=$!
-  bare=$(span_of)
+  bare=$(cpu_share "$span")
   ratio=$(awk -v e="$editor" -v b="$bare" 'BEGIN { printf "%.2f", e / b }')
   worst=$(awk -v r="$ratio" -v w="$worst" 'BEGIN { print (r + 0 > w + 0) ? r : w }')
   echo "run $run: idle window $editor % of a core, bare 70 Hz loop $bare %: $ratio x"

@@ -27,19 +27,6 @@ trap cleanup EXIT
 mkdir "$work/served"
 ln -s "$web/site" "$work/served/site"
 ln -s "$top/bench/page" "$work/served/ref"
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/served" >"$work/http.log" 2>&1 &
-server=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/^Serving HTTP on [0-9.]* port \([0-9]*\).*/\1/p' "$work/http.log")
-  [ -n "$port" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "the web server did not start:" >&2
-  cat "$work/http.log" >&2
-  exit 1
-fi
+serve_folder "$work/served" "$work/http.log" || exit 1
 NODE_PATH=$node_dir/node_modules node "$top/bench/page_bench.js" --url="http://127.0.0.1:$port/" \
   --chromium="$(command -v chromium)" --runs="${RUNS:-5}" --idle="${IDLE:-10}"

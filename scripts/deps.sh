@@ -43,3 +43,23 @@ need_test_node() {
     (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   fi
 }
+
+# serve_folder DIR LOG: a web server on 127.0.0.1 for DIR, in the background;
+# sets $server (its process) and $port (port 0 takes a free one, which the
+# server names on its first line). False, with its log on stderr, when it did
+# not start.
+serve_folder() {
+  python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$1" >"$2" 2>&1 &
+  server=$!
+  port=
+  local _
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^Serving HTTP on [0-9.]* port \([0-9]*\).*/\1/p' "$2")
+    [ -n "$port" ] && return 0
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "the web server did not start:" >&2
+  cat "$2" >&2
+  return 1
+}

@@ -110,22 +110,8 @@ touch -d "@$(($(date +%s) + 60))" "$work/site-next/bundle.js" "$work/site-next/s
 ln -s "$web/site" "$work/served"
 
 # The page, served as the README serves it (from a link that app_test.js
-# turns to the next build); port 0 takes a free port, which the server
-# names on its first line.
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/served" >"$work/http.log" 2>&1 &
-server=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/^Serving HTTP on [0-9.]* port \([0-9]*\).*/\1/p' "$work/http.log")
-  [ -n "$port" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "the web server did not start:" >&2
-  cat "$work/http.log" >&2
-  exit 1
-fi
+# turns to the next build).
+serve_folder "$work/served" "$work/http.log" || exit 1
 
 status=0
 for test in browser_test.js phone_test.js app_test.js; do

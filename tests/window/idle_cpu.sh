@@ -32,15 +32,7 @@ measure() {
   (cd "$work/play" && exec "$1/teamedit" --video=sdl xy >/dev/null) &
   app_pid=$!
   timeout 30 xdotool search --sync --onlyvisible --name '^Teamedit$' >/dev/null
-  sleep 2  # past the start-up
-  local a b
-  a=$(cpu_seconds)
-  sleep "$span"
-  b=$(cpu_seconds)
-  kill "$app_pid"
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=
-  awk -v a="$a" -v b="$b" -v s="$span" 'BEGIN { printf "%.3f\n", 100 * (b - a) / s }'
+  cpu_share "$span"
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

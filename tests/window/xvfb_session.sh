@@ -34,3 +34,17 @@ cpu_seconds() {
     awk -v hz="$(getconf CLK_TCK)" '{ printf "%.6f\n", ($14 + $15) / hz }' "/proc/$app_pid/stat"
   fi
 }
+
+# cpu_share SPAN: past the start-up, the share of one core, in percent, that
+# $app_pid takes over SPAN seconds; then ends it.
+cpu_share() {
+  sleep 2  # past the start-up
+  local a b
+  a=$(cpu_seconds)
+  sleep "$1"
+  b=$(cpu_seconds)
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=
+  awk -v a="$a" -v b="$b" -v s="$1" 'BEGIN { printf "%.3f\n", 100 * (b - a) / s }'
+}

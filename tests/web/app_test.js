@@ -19,9 +19,8 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
 const {
-  options, refs, waitFor, waitForPicture, waitForStored, waitForStatus,
+  options, refs, launchChromium, waitFor, waitForPicture, waitForStored, waitForStatus,
 } = require('./browser_test.js');
 
 const CFG_LINK = /#teams=([A-Za-z0-9_-]{982})$/;
@@ -370,13 +369,8 @@ const groups = [
 ];
 
 async function main() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'teamedit-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: options.chromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--no-first-run', '--window-size=800,600'],
-  });
+  const chromium = await launchChromium(['--window-size=800,600']);
+  const browser = chromium.browser;
   let passed = 0;
   let failed = 0;
   try {
@@ -393,8 +387,7 @@ async function main() {
       }
     }
   } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await chromium.close();
   }
   console.log('web app: ' + passed + ' passed, ' + failed + ' failed');
   return failed === 0;

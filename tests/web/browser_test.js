@@ -215,15 +215,29 @@ async function runSteps(steps, errors, results) {
   if (notRun) console.log(notRun + ' later steps not run');
 }
 
-async function main() {
+// Headless chromium with a profile of its own; close() ends it and removes
+// the profile.
+async function launchChromium(extraArgs) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'teamedit-chromium-'));
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'teamedit-downloads-'));
   const browser = await puppeteer.launch({
     executablePath: options.chromium,
     headless: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--no-first-run', '--window-size=800,600'],
+    args: ['--no-sandbox', '--no-first-run', ...extraArgs],
   });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+async function main() {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'teamedit-downloads-'));
+  const chromium = await launchChromium(['--window-size=800,600']);
+  const browser = chromium.browser;
   const errors = [];
   const results = [];
   try {
@@ -305,8 +319,7 @@ async function main() {
     ];
     await runSteps(steps, errors, results);
   } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await chromium.close();
     fs.rmSync(downloads, { recursive: true, force: true });
   }
   const passed = results.filter(Boolean).length;
@@ -318,7 +331,7 @@ async function main() {
 // The steps above run when this file is run; other tests of the page
 // (phone_test.js, app_test.js) take its helpers.
 module.exports = {
-  options, refs, TIMEOUT_MS, runSteps, phases, canvasPicture, storedCfg, waitFor, waitForPicture, waitForStored, waitForStatus,
+  options, refs, TIMEOUT_MS, launchChromium, runSteps, phases, canvasPicture, storedCfg, waitFor, waitForPicture, waitForStored, waitForStatus,
 };
 
 if (require.main === module) {

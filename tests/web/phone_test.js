@@ -12,10 +12,7 @@
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const puppeteer = require('puppeteer-core');
-const { options, refs, runSteps, waitFor, waitForPicture, waitForStored, TIMEOUT_MS } = require('./browser_test.js');
+const { options, refs, launchChromium, runSteps, waitFor, waitForPicture, waitForStored, TIMEOUT_MS } = require('./browser_test.js');
 
 const PHONE = { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
@@ -69,13 +66,8 @@ function pngColours(page, png, points) {
 }
 
 async function main() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'teamedit-phone-'));
-  const browser = await puppeteer.launch({
-    executablePath: options.chromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--no-first-run'],
-  });
+  const chromium = await launchChromium([]);
+  const browser = chromium.browser;
   const errors = [];
   const results = [];
   try {
@@ -168,8 +160,7 @@ async function main() {
     ];
     await runSteps(steps, errors, results);
   } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await chromium.close();
   }
   const passed = results.filter(Boolean).length;
   const failed = results.length - passed;

@@ -3,11 +3,19 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
+
 namespace machine::memory {
 
 namespace detail {
-alignas(4096) std::uint8_t space[kSpaceSize];
+alignas(kStorageSize >= 4096 && kStorageSize % 4096 == 0 ? kStorageSize : 4096) std::uint8_t space[kStorageSize];
 }
+
+namespace {
+bool g_large_pages = false;
+}  // namespace
 
 farptr far_from_host(const void* p, std::uint16_t seg) {
   const auto* b = static_cast<const std::uint8_t*>(p);
@@ -92,7 +100,13 @@ void clear() {
   // that a run maps only the pages its program uses, not the whole megabyte.
   static bool fresh = true;
   if (!fresh) std::memset(detail::space, 0, kSpaceSize);
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+  // Before any of it is touched, so that the first touch maps the large page.
+  if (fresh) madvise(detail::space, kStorageSize, g_large_pages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+#endif
   fresh = false;
 }
+
+void use_large_pages(bool on) { g_large_pages = on; }
 
 }  // namespace machine::memory

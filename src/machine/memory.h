@@ -22,9 +22,20 @@ using farptr = std::uint32_t;
 inline constexpr std::uint32_t kSpaceSize = 0x110000;  // FFFF:FFFF + 1, rounded up
 inline constexpr std::uint32_t kSegmentSize = 0x10000;
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// The storage behind the space: one large page of the host's, aligned to
+// its size, which the kernel may back by a single page (use_large_pages).
+inline constexpr std::size_t kStorageSize = 0x200000;
+#else
+inline constexpr std::size_t kStorageSize = kSpaceSize;
+#endif
+static_assert(kStorageSize >= kSpaceSize);
+
 namespace detail {
-// 4 KiB aligned so that every paragraph (and so every DOS block) is 16-byte aligned on the host.
-alignas(4096) extern std::uint8_t space[kSpaceSize];
+// Aligned to at least 4 KiB, so that every paragraph (and so every DOS block)
+// is 16-byte aligned on the host.
+alignas(kStorageSize >= 4096 && kStorageSize % 4096 == 0 ? kStorageSize : 4096) extern std::uint8_t
+    space[kStorageSize];
 }  // namespace detail
 
 constexpr farptr make_far(std::uint16_t seg, std::uint16_t off) {
@@ -80,5 +91,13 @@ std::size_t string_length(farptr p);
 
 // Zeroes the whole space (a cold boot); the first one finds it zero already.
 void clear();
+
+// Asks the host's kernel, at the first cold boot, to back the space by one
+// large page rather than by pages of 4 KiB.  A process that sleeps between
+// frames, as a window's does, finds its page translations gone when it
+// wakes, and each frame touches some fifty pages of the space; a run that
+// never sleeps (headless) keeps small pages, and maps only those it uses.
+// A hint: where the kernel has no large pages nothing changes.
+void use_large_pages(bool on);
 
 }  // namespace machine::memory

@@ -62,6 +62,7 @@
 #include "host/screenshot.h"
 #include "host/sdl/window_clock.h"
 #include "host/window_view.h"
+#include "machine/memory.h"
 #include "machine/vga.h"
 
 namespace host {
@@ -224,6 +225,8 @@ bool SdlBackend::open(const char* library, const std::string& title, std::string
     error = std::string("SDL: cannot draw into the window: ") + sdl_.SDL_GetError();
     return false;
   }
+  // The window sleeps between frames (machine/memory.h).
+  machine::memory::use_large_pages(true);
   return true;
 }
 

@@ -56,6 +56,7 @@
 #include "host/sdl/backend_sdl_keys.h"
 #include "host/sdl/backend_sdl_library.h"
 #include "host/sdl/backend_sdl_x11.h"
+#include "host/sdl/connection_wait.h"
 #include "host/sdl/x11_lost.h"
 #include "host/env.h"
 #include "host/host.h"
@@ -148,6 +149,7 @@ class SdlBackend final : public machine::Backend {
   Window x11_window_ = 0;
 #endif
   int x11_fd_ = -1;
+  sdl::ConnectionWait connection_wait_;  // X11: the sleep on x11_fd_ and link_fd()
   bool initialized_ = false;        // SDL_Init succeeded
   bool closed_ = false;
   bool lost_ = false;               // the display is gone, and the run was told
@@ -158,6 +160,10 @@ class SdlBackend final : public machine::Backend {
   std::uint64_t last_pump_ = 0;  // when events were last taken from SDL
   std::uint64_t last_look_ = 0;  // X11: when the connection was last looked at
   std::uint64_t last_heard_ = 0; // X11: when the connection last brought something
+  // X11: the last wait ended for a signal, not for the server (SDL is asked
+  // once, for what its handler may have posted; a stopped and continued
+  // process gets one as well).
+  bool interrupted_ = false;
   std::uint64_t quiet_pump(std::uint64_t host) const {
     return host - last_heard_ < kLively ? kQuietPump : kRestPump;
   }
@@ -380,7 +386,7 @@ machine::Input SdlBackend::need_key(bool wait, const machine::Screen& screen) {
         const std::uint64_t left = quiet_pump(host) - since;
         const timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
         if (!wait_connection(&timeout)) continue;  // the time to ask SDL, a link's message, or the end
-        heard = true;
+        heard = !interrupted_;
       }
       if (heard) last_heard_ = host_ns();
       typed = pump();
@@ -439,9 +445,9 @@ void SdlBackend::wait_until(std::uint64_t t) {
       // brought (or what Xlib has read off the connection meanwhile) once
       // per wake-up.  SDL's own wait sleeps with a millisecond timeout and
       // asks Xlib many more times for events that have not come.
-      const bool heard = readable || QLength(x11_display_) > 0;
-      if (heard || host - last_pump_ >= quiet_pump(host)) {
-        if (heard) last_heard_ = host;
+      const bool queued = QLength(x11_display_) > 0;
+      if (readable || queued || host - last_pump_ >= quiet_pump(host)) {
+        if ((readable && !interrupted_) || queued) last_heard_ = host;
         pump();
         readable = false;
         continue;
@@ -470,18 +476,18 @@ bool SdlBackend::wait_connection([[maybe_unused]] const timespec* timeout) {
 #ifdef SDL_VIDEO_DRIVER_X11
   // The picture's own connection, when there is one, is watched too:
   // it only speaks for an error, or a message the server sends every client.
-  pollfd connections[2] = {{x11_fd_, POLLIN, 0}, {link_fd(), POLLIN, 0}};
-  const int ready = ppoll(connections, connections[1].fd >= 0 ? 2 : 1, timeout, nullptr);
+  const sdl::ConnectionWait::Found found = connection_wait_.wait(x11_fd_, link_fd(), timeout);
   last_look_ = host_ns();
+  interrupted_ = found.ready < 0;
 #ifdef TEAMEDIT_X11_LOST
-  if (ready > 0 && (connections[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+  if (found.ready > 0 && (found.server & (POLLHUP | POLLERR | POLLNVAL))) {
     x11::note_lost();  // the server is gone: Xlib is not asked to find out
     close_window();
     return false;
   }
 #endif
-  if (ready > 0 && connections[1].revents != 0) take_link_messages();
-  return ready < 0 || connections[0].revents != 0;  // an event, or a signal
+  if (found.ready > 0 && found.link != 0) take_link_messages();
+  return found.ready < 0 || found.server != 0;  // an event, or a signal
 #else
   return true;
 #endif

@@ -28,7 +28,9 @@ class ConnectionWait {
     int ready = 0;
     short server = 0, link = 0;
   };
-  // link_fd may be -1 (none); either descriptor may change between calls.
+  // link_fd may be -1 (none).  A descriptor stands for the same connection
+  // as long as it is given: one that has been closed is given as -1 (or
+  // not at all) before its number may come again.
   Found wait(int server_fd, int link_fd, const timespec* timeout);
 
  private:

@@ -30,6 +30,8 @@ constexpr int kRowGap = 4;
 // rows, bands that fewer than kBandGap equal rows apart merging.
 constexpr int kMaxRects = 32;
 constexpr int kBandGap = 4;
+// How many rows ahead of the one it draws the scaler asks for the canvas's.
+constexpr int kRowsAhead = 16;
 
 std::uint32_t rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
@@ -351,8 +353,14 @@ void View::draw(int sx0, int sy0, int sx1, int sy1) {
   if (ox0 >= ox1 || oy0 >= oy1) return;
   for (Line& l : lines_) l.row = -1;
   const int n = ox1 - ox0;
+  // A narrow rectangle's rows each lie in a page of their own of a canvas
+  // that the caches and the page translations have long let go of: asked
+  // for some rows ahead, they come in side by side instead of one by one.
+  const auto row_at = [&](int y) { return px_ + static_cast<std::size_t>(area_.y + y) * pitch_ + area_.x + ox0; };
+  for (int y = oy0; y < std::min(oy0 + kRowsAhead, oy1); ++y) __builtin_prefetch(row_at(y), 1);
   for (int y = oy0; y < oy1; ++y) {
-    std::uint32_t* out = px_ + static_cast<std::size_t>(area_.y + y) * pitch_ + area_.x + ox0;
+    std::uint32_t* out = row_at(y);
+    if (y + kRowsAhead < oy1) __builtin_prefetch(row_at(y + kRowsAhead), 1);
     const int r = ay_.first[y];
     const std::uint32_t w = ay_.weight[y];
     const std::uint32_t* a = source_line(r, ox0, ox1);

@@ -356,7 +356,8 @@ void View::draw(int sx0, int sy0, int sx1, int sy1) {
   // A narrow rectangle's rows each lie in a page of their own of a canvas
   // that the caches and the page translations have long let go of: asked
   // for some rows ahead, they come in side by side instead of one by one.
-  const auto row_at = [&](int y) { return px_ + static_cast<std::size_t>(area_.y + y) * pitch_ + area_.x + ox0; };
+  const int left = area_.x + ox0;
+  const auto row_at = [&](int y) { return px_ + static_cast<std::size_t>(area_.y + y) * pitch_ + left; };
   for (int y = oy0; y < std::min(oy0 + kRowsAhead, oy1); ++y) __builtin_prefetch(row_at(y), 1);
   for (int y = oy0; y < oy1; ++y) {
     std::uint32_t* out = row_at(y);

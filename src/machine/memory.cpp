@@ -10,7 +10,7 @@
 namespace machine::memory {
 
 namespace detail {
-alignas(kStorageSize >= 4096 && kStorageSize % 4096 == 0 ? kStorageSize : 4096) std::uint8_t space[kStorageSize];
+alignas(kStorageAlign) std::uint8_t space[kStorageSize];
 }
 
 namespace {

@@ -26,16 +26,17 @@ inline constexpr std::uint32_t kSegmentSize = 0x10000;
 // The storage behind the space: one large page of the host's, aligned to
 // its size, which the kernel may back by a single page (use_large_pages).
 inline constexpr std::size_t kStorageSize = 0x200000;
+inline constexpr std::size_t kStorageAlign = kStorageSize;
 #else
 inline constexpr std::size_t kStorageSize = kSpaceSize;
+inline constexpr std::size_t kStorageAlign = 4096;
 #endif
 static_assert(kStorageSize >= kSpaceSize);
 
 namespace detail {
-// Aligned to at least 4 KiB, so that every paragraph (and so every DOS block)
+// At least 4 KiB aligned, so that every paragraph (and so every DOS block)
 // is 16-byte aligned on the host.
-alignas(kStorageSize >= 4096 && kStorageSize % 4096 == 0 ? kStorageSize : 4096) extern std::uint8_t
-    space[kStorageSize];
+alignas(kStorageAlign) extern std::uint8_t space[kStorageSize];
 }  // namespace detail
 
 constexpr farptr make_far(std::uint16_t seg, std::uint16_t off) {

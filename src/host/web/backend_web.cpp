@@ -111,15 +111,18 @@ EM_ASYNC_JS(void, page_wait_for_input, (), {
 });
 
 // The program goes on in the page's first animation frame at or after
-// performance.now() `at`: wake() rewinds its stack there and then, so that
-// the picture it hands over is drawn in the same frame.
+// performance.now() `at`: wake() rewinds its stack there and then (an
+// import named as EM_ASYNC_JS names them, but without its promise, which
+// would rewind only after the frame's callback), so that the picture it
+// hands over is drawn in the same frame.
 _EM_JS(void, page_sleep_frame, __asyncjs__page_sleep_frame, (double at), "{\
   return Asyncify.handleSleep(function(wake) { Module['page'].nextFrame(wake, at); });\
 }");
 
 // A timer set while a timer's callback runs counts as nested, and browsers
-// hold nested timers to 4 ms at least; every wake-up here comes from a
-// timer, so each sleep first passes through a message, which starts afresh.
+// hold nested timers to 4 ms at least; a long wait's wake-ups come from
+// timers, so each of its sleeps first passes through a message, which
+// starts afresh.
 EM_ASYNC_JS(void, page_sleep, (int ms), {
   await new Promise(function(resolve) {
     var channel = Module["sleepChannel"] || (Module["sleepChannel"] = new MessageChannel());

@@ -13,7 +13,10 @@
 //   hidden        the same for the page in a minimized window, and the
 //                 frames it drew meanwhile
 //
-//   node page_bench.js --url=http://127.0.0.1:PORT/ --chromium=/usr/bin/chromium [--runs=5] [--idle=10]
+//   node page_bench.js --url=http://127.0.0.1:PORT/ --chromium=/usr/bin/chromium [--runs=5] [--idle=10] [--only=rest]
+//
+// --only=rest measures the page at rest beside its reference and nothing
+// else, in a table of its own (a quicker look at that row).
 'use strict';
 
 const fs = require('fs');
@@ -22,7 +25,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 
-const options = { runs: '5', idle: '10' };
+const options = { runs: '5', idle: '10', only: '' };
 for (const a of process.argv.slice(2)) {
   const m = /^--([^=]+)=(.*)$/.exec(a);
   if (!m) throw new Error('unknown argument ' + a);
@@ -31,7 +34,9 @@ for (const a of process.argv.slice(2)) {
 for (const need of ['url', 'chromium']) {
   if (!options[need]) throw new Error('--' + need + '=... is needed');
 }
+if (!['', 'rest'].includes(options.only)) throw new Error('--only=rest or nothing');
 const RUNS = Number(options.runs);
+const ONLY_REST = options.only === 'rest';
 const IDLE_S = Number(options.idle);
 const SETTLE_MS = 2000;
 const TIMEOUT_MS = 30000;
@@ -188,15 +193,19 @@ const range = (xs, digits) =>
 async function main() {
   const rows = { first: [], back: [], rest: [], hidden: [] };
   for (let i = 0; i < RUNS; i++) {
-    const blank = await startUp(BLANK);
-    const ours = await startUp(OURS);
-    rows.first.push({ ours: ours.first, ref: blank.first });
-    rows.back.push({ ours: ours.back, ref: blank.back });
+    if (!ONLY_REST) {
+      const blank = await startUp(BLANK);
+      const ours = await startUp(OURS);
+      rows.first.push({ ours: ours.first, ref: blank.first });
+      rows.back.push({ ours: ours.back, ref: blank.back });
+    }
     const loop = await atRest(LOOP, false);
     const rest = await atRest(OURS, false);
-    const hidden = await atRest(OURS, true);
     rows.rest.push({ ours: rest.cpu, ref: loop.cpu });
-    rows.hidden.push({ ours: hidden.cpu, ref: loop.cpu, draws: hidden.draws });
+    if (!ONLY_REST) {
+      const hidden = await atRest(OURS, true);
+      rows.hidden.push({ ours: hidden.cpu, ref: loop.cpu, draws: hidden.draws });
+    }
   }
   const model = (/^Model name:\s*(.*)$/m.exec(execFileSync('lscpu').toString()) || [, os.cpus()[0].model])[1];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'page-bench-'));
@@ -215,6 +224,11 @@ async function main() {
         `${median(xs.map((x) => x.ref)).toFixed(digits)} ${unit} | ${median(ratios).toFixed(2)} × (${range(ratios, 2)}) | ${target} |`
     );
   };
+  if (ONLY_REST) {
+    row('page at rest, renderer + GPU process CPU', rows.rest, '% of a core', 2, '70 Hz canvas loop', '≤ 1.0 ×');
+    console.log(`| runs' ratios | ${rows.rest.map((x) => (x.ours / x.ref).toFixed(2) + ' ×').join(', ')} | | | |`);
+    return;
+  }
   row('page, navigation to first canvas frame, first visit', rows.first, 'ms', 1, 'blank canvas page', '≤ 2 ×');
   row('page, navigation to first canvas frame, return visit', rows.back, 'ms', 1, 'blank canvas page', '≤ 2 ×');
   row('page at rest, renderer + GPU process CPU', rows.rest, '% of a core', 2, '70 Hz canvas loop', '≤ 1.0 ×');

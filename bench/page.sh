@@ -3,6 +3,7 @@
 # its reference in bench/page/ (bench/page_bench.js says what is measured).
 #   bench/page.sh            build the page (scripts/web), 5 runs
 #   RUNS=3 IDLE=5 bench/page.sh
+#   ONLY=start bench/page.sh   the first frame's rows alone (no rest, no hidden)
 # Uses the puppeteer-core that tests/web/run.sh installs (build-web/test-node/).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,4 +30,4 @@ ln -s "$web/site" "$work/served/site"
 ln -s "$top/bench/page" "$work/served/ref"
 serve_folder "$work/served" "$work/http.log" || exit 1
 NODE_PATH=$node_dir/node_modules node "$top/bench/page_bench.js" --url="http://127.0.0.1:$port/" \
-  --chromium="$(command -v chromium)" --runs="${RUNS:-5}" --idle="${IDLE:-10}"
+  --chromium="$(command -v chromium)" --runs="${RUNS:-5}" --idle="${IDLE:-10}" --only="${ONLY:-}"

@@ -14,6 +14,7 @@
 //                 frames it drew meanwhile
 //
 //   node page_bench.js --url=http://127.0.0.1:PORT/ --chromium=/usr/bin/chromium [--runs=5] [--idle=10]
+//                      [--only=start]   the first frame's two rows alone
 'use strict';
 
 const fs = require('fs');
@@ -22,7 +23,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 
-const options = { runs: '5', idle: '10' };
+const options = { runs: '5', idle: '10', only: '' };
 for (const a of process.argv.slice(2)) {
   const m = /^--([^=]+)=(.*)$/.exec(a);
   if (!m) throw new Error('unknown argument ' + a);
@@ -31,7 +32,9 @@ for (const a of process.argv.slice(2)) {
 for (const need of ['url', 'chromium']) {
   if (!options[need]) throw new Error('--' + need + '=... is needed');
 }
+if (!['', 'start'].includes(options.only)) throw new Error('--only=start is the one part to choose');
 const RUNS = Number(options.runs);
+const START_ONLY = options.only === 'start';
 const IDLE_S = Number(options.idle);
 const SETTLE_MS = 2000;
 const TIMEOUT_MS = 30000;
@@ -192,6 +195,7 @@ async function main() {
     const ours = await startUp(OURS);
     rows.first.push({ ours: ours.first, ref: blank.first });
     rows.back.push({ ours: ours.back, ref: blank.back });
+    if (START_ONLY) continue;
     const loop = await atRest(LOOP, false);
     const rest = await atRest(OURS, false);
     const hidden = await atRest(OURS, true);
@@ -217,6 +221,7 @@ async function main() {
   };
   row('page, navigation to first canvas frame, first visit', rows.first, 'ms', 1, 'blank canvas page', '≤ 2 ×');
   row('page, navigation to first canvas frame, return visit', rows.back, 'ms', 1, 'blank canvas page', '≤ 2 ×');
+  if (START_ONLY) return;
   row('page at rest, renderer + GPU process CPU', rows.rest, '% of a core', 2, '70 Hz canvas loop', '≤ 1.0 ×');
   row('page hidden (minimized), renderer + GPU process CPU', rows.hidden, '% of a core', 2, '70 Hz canvas loop, shown', 'no frame work');
   console.log(`| page hidden, canvas draws in ${IDLE_S} s | ${range(rows.hidden.map((x) => x.draws), 0)} | | | 0 |`);

@@ -21,8 +21,7 @@ window.TeamStore = (function () {
   const LOCK = 'teamedit Team.cfg';
   const CHANNEL = 'teamedit';
 
-  // made(): called when this opening makes the database (none was there).
-  function openDb(made) {
+  function openDb() {
     return new Promise((resolve) => {
       let request;
       try {
@@ -31,10 +30,7 @@ window.TeamStore = (function () {
         resolve(null);
         return;
       }
-      request.onupgradeneeded = (e) => {
-        request.result.createObjectStore(DB_STORE);
-        if (made && e.oldVersion === 0) made();
-      };
+      request.onupgradeneeded = () => request.result.createObjectStore(DB_STORE);
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => resolve(null);
       request.onblocked = () => resolve(null);
@@ -136,17 +132,11 @@ window.TeamStore = (function () {
       async load() {
         const db = await ready;
         if (!db) return { bytes: null, generation: 0 };
-        // A read commits nothing: what it read is there once both keys are,
-        // without waiting for the transaction's end.
-        return new Promise((resolve, reject) => {
-          const t = db.transaction(DB_STORE, 'readonly');
-          t.onerror = () => reject(t.error || new Error('Lesefehler'));
-          t.onabort = () => reject(t.error || new Error('abgebrochen'));
-          const s = t.objectStore(DB_STORE);
+        return transact(db, 'readonly', (s, done) => {
           const bytes = s.get(CFG);
           const generation = s.get(GENERATION);
           generation.onsuccess = () =>
-            resolve({ bytes: bytes.result instanceof Uint8Array ? bytes.result : null, generation: generation.result || 0 });
+            done({ bytes: bytes.result instanceof Uint8Array ? bytes.result : null, generation: generation.result || 0 });
         });
       },
 
@@ -212,20 +202,10 @@ window.TeamStore = (function () {
   // open() and, where there is storage, load(): { store, got }, got null
   // without storage, else { now } or { error }.  Where the database does not
   // exist yet (a first visit), nothing is stored: that is known before the
-  // database has been made (from the browser's list of databases, or as the
-  // opening begins to make it), and the store's writes wait for it.  The
-  // list and the opening are asked for at once: a return visit waits for
-  // the opening alone.
+  // database has been made, and the store's writes wait for it.
   async function openAndRead() {
-    let none;
-    const absent = new Promise((resolve) => {
-      none = () => resolve(null);
-    });
-    mayExist().then((may) => may || none());
-    const opening = openDb(none);
-    const opened = await Promise.race([absent, opening.then((db) => ({ db }))]);
-    if (!opened) return { store: over(opening, true), got: { now: { bytes: null, generation: 0 } } };
-    const store = over(opening, Boolean(opened.db));
+    if (!(await mayExist())) return { store: over(openDb(), true), got: { now: { bytes: null, generation: 0 } } };
+    const store = await open();
     if (!store.available) return { store, got: null };
     try {
       return { store, got: { now: await store.load() } };

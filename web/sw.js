@@ -10,23 +10,9 @@ const BUILD = '@BUILD@';
 const FILES = [@FILES@];
 const CACHE = 'teamedit-' + BUILD;
 
-// Where the browser routes requests itself, this build's files (asked for
-// without a query) come from its cache without the worker being started:
-// on a visit that would otherwise wait for the worker before the page.
-function routes() {
-  return FILES.map((f) => ({
-    condition: { urlPattern: new URLPattern({ pathname: new URL(f, location).pathname, search: '' }), requestMethod: 'GET' },
-    source: { cacheName: CACHE },
-  }));
-}
-
 self.addEventListener('install', (event) => {
-  const routed = event.addRoutes && typeof URLPattern === 'function' ? event.addRoutes(routes()).catch(() => {}) : null;
   event.waitUntil(
-    Promise.all([
-      caches.open(CACHE).then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))),
-      routed,
-    ])
+    caches.open(CACHE).then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
   );
 });
 

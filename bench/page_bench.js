@@ -210,21 +210,25 @@ async function main() {
   fs.rmSync(profile, { recursive: true, force: true });
   console.log(`${model}, ${version} headless, load ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}; ${RUNS} runs: medians, and the range of the runs' own ratios`);
   console.log();
-  console.log('| what | ours | reference | ratio | target |');
-  console.log('|---|---:|---|---|---|');
-  const row = (what, xs, unit, digits, refName, target) => {
+  console.log('| what | ours | reference | ratio | target | holds |');
+  console.log('|---|---:|---|---|---|---|');
+  // A target holds when every run's own ratio is within it (limit null: no
+  // ratio is held to it).
+  const holds = (ratios, limit) => (limit === null ? '' : Math.max(...ratios) <= limit ? 'yes' : 'NO');
+  const row = (what, xs, unit, digits, refName, target, limit) => {
     const ratios = xs.map((x) => x.ours / x.ref);
     console.log(
       `| ${what} | ${median(xs.map((x) => x.ours)).toFixed(digits)} ${unit} | ${refName}: ` +
-        `${median(xs.map((x) => x.ref)).toFixed(digits)} ${unit} | ${median(ratios).toFixed(2)} × (${range(ratios, 2)}) | ${target} |`
+        `${median(xs.map((x) => x.ref)).toFixed(digits)} ${unit} | ${median(ratios).toFixed(2)} × (${range(ratios, 2)}) | ${target} | ${holds(ratios, limit)} |`
     );
   };
-  row('page, navigation to first canvas frame, first visit', rows.first, 'ms', 1, 'blank canvas page', '≤ 2 ×');
-  row('page, navigation to first canvas frame, return visit', rows.back, 'ms', 1, 'blank canvas page', '≤ 2 ×');
+  row('page, navigation to first canvas frame, first visit', rows.first, 'ms', 1, 'blank canvas page', '≤ 2 ×', 2);
+  row('page, navigation to first canvas frame, return visit', rows.back, 'ms', 1, 'blank canvas page', '≤ 2 ×', 2);
   if (START_ONLY) return;
-  row('page at rest, renderer + GPU process CPU', rows.rest, '% of a core', 2, '70 Hz canvas loop', '≤ 1.0 ×');
-  row('page hidden (minimized), renderer + GPU process CPU', rows.hidden, '% of a core', 2, '70 Hz canvas loop, shown', 'no frame work');
-  console.log(`| page hidden, canvas draws in ${IDLE_S} s | ${range(rows.hidden.map((x) => x.draws), 0)} | | | 0 |`);
+  row('page at rest, renderer + GPU process CPU', rows.rest, '% of a core', 2, '70 Hz canvas loop', '≤ 1.0 ×', 1.0);
+  row('page hidden (minimized), renderer + GPU process CPU', rows.hidden, '% of a core', 2, '70 Hz canvas loop, shown', 'no frame work', null);
+  const draws = rows.hidden.map((x) => x.draws);
+  console.log(`| page hidden, canvas draws in ${IDLE_S} s | ${range(draws, 0)} | | | 0 | ${Math.max(...draws) === 0 ? 'yes' : 'NO'} |`);
 }
 
 main().catch((e) => {

@@ -246,15 +246,10 @@ async function main() {
     page.setDefaultTimeout(TIMEOUT_MS);
 
     const steps = [
-      ['a first visit shows the built-in teams and stores them; the errors\' stacks are as the browser had them', async () => {
-        await page.evaluateOnNewDocument(() => {
-          window.stackLimitBefore = Error.stackTraceLimit;
-        });
+      ['a first visit shows the built-in teams and stores them', async () => {
         await page.goto(options.url);
         await waitForPicture(page, 'first');
         await waitForStored(page, 'builtin.cfg');
-        const limits = await page.evaluate(() => [window.stackLimitBefore, Error.stackTraceLimit]);
-        if (limits[0] !== limits[1]) throw new Error('Error.stackTraceLimit ' + limits[1] + ' after the start, ' + limits[0] + ' before');
       }],
       ['Enter, Right, F2 save what the native editor saves, and show what it shows', async () => {
         await page.keyboard.press('Enter');

@@ -367,19 +367,6 @@
     return ok;
   }
 
-  // The module's set-up makes an Error of its own as a prototype, never
-  // thrown; with a debugger attached its stack costs a reparse of the whole
-  // module script for source positions.  No stack is taken meanwhile.
-  function createModule(options) {
-    const limit = Error.stackTraceLimit;
-    Error.stackTraceLimit = undefined;
-    try {
-      return createTeamedit(options);
-    } finally {
-      Error.stackTraceLimit = limit;
-    }
-  }
-
   async function start() {
     // The module (its code and data fetched early by early.js) and the
     // stored teams come at once.
@@ -399,7 +386,7 @@
           return {};
         };
       }
-      Module = await createModule(options);
+      Module = await createTeamedit(options);
     } catch (e) {
       say('Das Programm konnte nicht geladen werden: ' + e, true);
       return;

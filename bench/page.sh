@@ -3,8 +3,9 @@
 # its reference in bench/page/ (bench/page_bench.js says what is measured).
 #   bench/page.sh            build the page (scripts/web), 5 runs
 #   RUNS=3 IDLE=5 bench/page.sh
-#   ONLY=start bench/page.sh   the first frame's rows alone (no rest, no hidden)
-#   BARE=1 bench/page.sh       the first frame with no debugging client (bench/page_bare.py)
+#   ONLY=rest bench/page.sh  only the page at rest beside its reference
+#   ONLY=start bench/page.sh the first frame's rows alone (no rest, no hidden)
+#   BARE=1 bench/page.sh     the first frame with no debugging client (bench/page_bare.py)
 # Uses the puppeteer-core that tests/web/run.sh installs (build-web/test-node/).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -13,8 +13,11 @@
 //   hidden        the same for the page in a minimized window, and the
 //                 frames it drew meanwhile
 //
-//   node page_bench.js --url=http://127.0.0.1:PORT/ --chromium=/usr/bin/chromium [--runs=5] [--idle=10]
-//                      [--only=start]   the first frame's two rows alone
+//   node page_bench.js --url=http://127.0.0.1:PORT/ --chromium=/usr/bin/chromium [--runs=5] [--idle=10] [--only=rest|start]
+//
+// --only=rest measures the page at rest beside its reference and nothing
+// else, in a table of its own (a quicker look at that row); --only=start
+// the first frame's two rows alone.
 'use strict';
 
 const fs = require('fs');
@@ -32,9 +35,10 @@ for (const a of process.argv.slice(2)) {
 for (const need of ['url', 'chromium']) {
   if (!options[need]) throw new Error('--' + need + '=... is needed');
 }
-if (!['', 'start'].includes(options.only)) throw new Error('--only=start is the one part to choose');
+if (!['', 'rest', 'start'].includes(options.only)) throw new Error('--only=rest, --only=start or nothing');
 const RUNS = Number(options.runs);
-const START_ONLY = options.only === 'start';
+const ONLY_REST = options.only === 'rest';
+const ONLY_START = options.only === 'start';
 const IDLE_S = Number(options.idle);
 const SETTLE_MS = 2000;
 const TIMEOUT_MS = 30000;
@@ -191,16 +195,20 @@ const range = (xs, digits) =>
 async function main() {
   const rows = { first: [], back: [], rest: [], hidden: [] };
   for (let i = 0; i < RUNS; i++) {
-    const blank = await startUp(BLANK);
-    const ours = await startUp(OURS);
-    rows.first.push({ ours: ours.first, ref: blank.first });
-    rows.back.push({ ours: ours.back, ref: blank.back });
-    if (START_ONLY) continue;
+    if (!ONLY_REST) {
+      const blank = await startUp(BLANK);
+      const ours = await startUp(OURS);
+      rows.first.push({ ours: ours.first, ref: blank.first });
+      rows.back.push({ ours: ours.back, ref: blank.back });
+    }
+    if (ONLY_START) continue;
     const loop = await atRest(LOOP, false);
     const rest = await atRest(OURS, false);
-    const hidden = await atRest(OURS, true);
     rows.rest.push({ ours: rest.cpu, ref: loop.cpu });
-    rows.hidden.push({ ours: hidden.cpu, ref: loop.cpu, draws: hidden.draws });
+    if (!ONLY_REST) {
+      const hidden = await atRest(OURS, true);
+      rows.hidden.push({ ours: hidden.cpu, ref: loop.cpu, draws: hidden.draws });
+    }
   }
   const model = (/^Model name:\s*(.*)$/m.exec(execFileSync('lscpu').toString()) || [, os.cpus()[0].model])[1];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'page-bench-'));
@@ -222,9 +230,14 @@ async function main() {
         `${median(xs.map((x) => x.ref)).toFixed(digits)} ${unit} | ${median(ratios).toFixed(2)} × (${range(ratios, 2)}) | ${target} | ${holds(ratios, limit)} |`
     );
   };
+  if (ONLY_REST) {
+    row('page at rest, renderer + GPU process CPU', rows.rest, '% of a core', 2, '70 Hz canvas loop', '≤ 1.0 ×', 1.0);
+    console.log(`| runs' ratios | ${rows.rest.map((x) => (x.ours / x.ref).toFixed(2) + ' ×').join(', ')} | | | | |`);
+    return;
+  }
   row('page, navigation to first canvas frame, first visit', rows.first, 'ms', 1, 'blank canvas page', '≤ 2 ×', 2);
   row('page, navigation to first canvas frame, return visit', rows.back, 'ms', 1, 'blank canvas page', '≤ 2 ×', 2);
-  if (START_ONLY) return;
+  if (ONLY_START) return;
   row('page at rest, renderer + GPU process CPU', rows.rest, '% of a core', 2, '70 Hz canvas loop', '≤ 1.0 ×', 1.0);
   row('page hidden (minimized), renderer + GPU process CPU', rows.hidden, '% of a core', 2, '70 Hz canvas loop, shown', 'no frame work', null);
   const draws = rows.hidden.map((x) => x.draws);

@@ -2,7 +2,8 @@
 // browser's storage, and the runs of the program.
 //
 //   Module.page   the backend's other side (src/host/web/backend_web.cpp):
-//                 frame(), takeKey(), nextInput(), whenShown(), closing
+//                 frame(), takeKey(), nextInput(), nextFrame(), whenShown(),
+//                 closing
 //   the program   the editor, or the tour where the body says
 //                 data-program="tour" (tour.html)
 //   /play         the start folder: action.mnu comes packed in teamedit.data,
@@ -59,9 +60,45 @@
   // The backend hands over each changed picture; it is drawn at the next
   // animation frame, and nothing is drawn while the picture stays the same.
   // Only the rows changed since the last frame drawn are copied and put.
+  // The program sleeps until an animation frame (page.nextFrame) and runs
+  // its frames in it; what it hands over meanwhile is drawn once it sleeps
+  // again, in the same animation frame.
   let picture = null;
   let drawPending = false;
   let image = null;
+  let frameAsked = false;
+  let inFrame = false; // the program runs in an animation frame
+  let frameWaker = null; // the program's sleep until an animation frame
+  let frameAt = 0; // ... at or after this performance.now()
+
+  function askFrame() {
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame(animationFrame);
+  }
+
+  function animationFrame() {
+    frameAsked = false;
+    if (frameWaker && performance.now() >= frameAt) {
+      const wake = frameWaker;
+      frameWaker = null;
+      inFrame = true;
+      try {
+        wake();
+      } finally {
+        inFrame = false;
+      }
+    } else if (frameWaker) {
+      askFrame(); // a display faster than the program's frames
+    }
+    if (drawPending) draw();
+  }
+
+  function wakeSleeper() {
+    const wake = frameWaker;
+    frameWaker = null;
+    if (wake) wake();
+  }
 
   function draw() {
     drawPending = false;
@@ -119,10 +156,17 @@
         end = height;
       }
       picture = { address, width, height, first, end };
-      if (!drawPending) {
-        drawPending = true;
-        requestAnimationFrame(draw);
+      drawPending = true;
+      if (!inFrame) askFrame();
+    },
+    nextFrame(wake, at) {
+      if (page.closing) {
+        wake();
+        return;
       }
+      frameWaker = wake;
+      frameAt = at;
+      askFrame();
     },
     takeKey() {
       return keys.length && !(pointers.length && pointers[0].order < keys[0].order) ? keys.shift() : null;
@@ -289,6 +333,7 @@
     page.closing = true;
     inputCame();
     shownAgain();
+    wakeSleeper();
     await running;
   }
 

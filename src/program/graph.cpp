@@ -144,9 +144,19 @@ inline void COPYSHORT(uchar* d, const uchar* p, uint n) {
 
 #if WIDE_VECTORS
 // h rows of w bytes (33 to 64) from p (rows ps apart) to d (rows ds apart),
-// each in two 32-byte pieces, the second ending on the row's end, both read
-// before either is written.
+// each in a 32-byte piece and one that ends on the row's end, both read
+// before either is written.  The second piece is 16 bytes for rows of up to
+// 48 (a flag's 42), so that it less often crosses into another cache line.
 __attribute__((target("avx2"))) void COPYROWS32(uchar* d, uint ds, const uchar* p, uint ps, uint w, uint h) {
+  if (w <= 48) {
+    for (uint row = 0; row < h; ++row, d += ds, p += ps) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + w - 16));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + w - 16), b);
+    }
+    return;
+  }
   for (uint row = 0; row < h; ++row, d += ds, p += ps) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + w - 32));

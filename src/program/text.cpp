@@ -215,6 +215,7 @@ constexpr uint MAXLINEROWS = 16;         // glyphs up to this tall
 constexpr uint LINEWIDTH = 312;          // a line no wider than this
 constexpr uint LINESTRIDE = LINEWIDTH + 40;  // a row of the line, and the zeros behind it
 constexpr uint PIECE = 32;
+static_assert(LINESTRIDE % PIECE == 0, "the row of offsets is filled in whole pieces");
 
 // 32 pixels as one vector (two of 16 where the processor has no wider ones).
 typedef uchar PIX32 __attribute__((vector_size(32)));
@@ -242,6 +243,14 @@ static void PUTLINE(uchar* d, const uchar* rows, const uchar* ofsrow, uint h, ui
       const PIX32 out = (f & kept) | ((v + a) & ~kept);
       std::memcpy(d + i, &out, PIECE);
     }
+}
+
+// The row of offsets all `keep`, in pieces of 32 (a string fill costs more
+// to start than these few stores).
+static void FILLOFFSETS(uchar* ofsrow, uchar keep) {
+  PIX32 all = {};
+  all += keep;
+  for (std::size_t i = 0; i < LINESTRIDE; i += PIECE) std::memcpy(ofsrow + i, &all, PIECE);
 }
 
 // DRAWTEXT of a line without carriage returns, in FONT glyphs of up to 8
@@ -285,7 +294,7 @@ static bool LINEROWS(sint x, sint y, CHARFP text, uchar marker, uchar HOTKEYPAL,
       c = *++t;
       if (c == 0) break;
       if (HOTKEYPAL != keep) {  // the glyph's columns take the other offset
-        if (!mixed) std::memset(ofsrow, keep, LINESTRIDE);
+        if (!mixed) FILLOFFSETS(ofsrow, keep);
         mixed = true;
         std::memset(ofsrow + wd, HOTKEYPAL, std::min<std::size_t>((uint)glyph[tab[c]].x, 8));
       }

@@ -8,9 +8,10 @@
 //     keyboard and each wake-up --> web::bios_key --> machine::bios::push_key
 //     (a full buffer drops the key, as a PC's does)
 //   now_ns(): the browser's clock (performance.now) through web::PageClock.
-//     wait_until() sleeps on the browser's timers and a key wait on the
-//     page's next key: both unwind the program's stack through Asyncify and
-//     hand the browser its thread, so nothing spins.
+//     wait_until() sleeps until the page's next animation frame (the wait
+//     for the next retrace), or on the browser's timers (longer waits), and
+//     a key wait on the page's next key: all unwind the program's stack
+//     through Asyncify and hand the browser its thread, so nothing spins.
 //
 // The page's side of the contract, Module.page (web/page.js):
 //   frame(address, width, height, first_row, end_row)
@@ -22,6 +23,11 @@
 //                                  null (also while an older change of the pointer waits)
 //   nextInput()                    a promise, settled once a key has come or
 //                                  closing is set
+//   nextFrame(wake, at)            calls wake() in the first animation frame
+//                                  at or after performance.now() `at` (none
+//                                  come while the page is hidden), or once
+//                                  closing is set; frame() while wake() runs
+//                                  is drawn in that animation frame
 //   closing                        true: end the program through its own way out
 //
 //   takePointer()                  the oldest change of the pointer not taken,
@@ -104,9 +110,19 @@ EM_ASYNC_JS(void, page_wait_for_input, (), {
   await Module["page"].nextInput();
 });
 
+// The program goes on in the page's first animation frame at or after
+// performance.now() `at`: wake() rewinds its stack there and then (an
+// import named as EM_ASYNC_JS names them, but without its promise, which
+// would rewind only after the frame's callback), so that the picture it
+// hands over is drawn in the same frame.
+_EM_JS(void, page_sleep_frame, __asyncjs__page_sleep_frame, (double at), "{\
+  return Asyncify.handleSleep(function(wake) { Module['page'].nextFrame(wake, at); });\
+}");
+
 // A timer set while a timer's callback runs counts as nested, and browsers
-// hold nested timers to 4 ms at least; every wake-up here comes from a
-// timer, so each sleep first passes through a message, which starts afresh.
+// hold nested timers to 4 ms at least; a long wait's wake-ups come from
+// timers, so each of its sleeps first passes through a message, which
+// starts afresh.
 EM_ASYNC_JS(void, page_sleep, (int ms), {
   await new Promise(function(resolve) {
     var channel = Module["sleepChannel"] || (Module["sleepChannel"] = new MessageChannel());
@@ -169,11 +185,17 @@ class PageBackend final : public machine::Backend {
   void wait_until(std::uint64_t t) override {
     for (;;) {
       pump();
-      const std::uint64_t from = real_ns();
-      const std::uint64_t ms = clock_.sleep_for(from, t);
-      if (ms == 0) return;
-      page_sleep(static_cast<int>(ms));
-      clock_.slept(from, real_ns(), t);
+      const std::uint64_t real = real_ns();
+      const PageClock::Step step = clock_.wait(real, t);
+      if (step.sleep == PageClock::Sleep::kNone) return;
+      if (step.sleep == PageClock::Sleep::kTimer) {
+        page_sleep(static_cast<int>(step.ms));
+      } else if (page_closing()) {
+        // Ending: a hidden page has no animation frames.
+        page_sleep(static_cast<int>((t - clock_.now(real)) / PageClock::kMs + 1));
+      } else {
+        page_sleep_frame(start_ms_ + static_cast<double>(step.at) / 1e6);
+      }
     }
   }
 

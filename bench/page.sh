@@ -4,6 +4,8 @@
 #   bench/page.sh            build the page (scripts/web), 5 runs
 #   RUNS=3 IDLE=5 bench/page.sh
 #   ONLY=rest bench/page.sh  only the page at rest beside its reference
+#   ONLY=start bench/page.sh the first frame's rows alone (no rest, no hidden)
+#   BARE=1 bench/page.sh     the first frame with no debugging client (bench/page_bare.py)
 # Uses the puppeteer-core that tests/web/run.sh installs (build-web/test-node/).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +16,12 @@ need_npm
 web=${WEB_BUILD_DIR:-$top/build-web}
 export WEB_BUILD_DIR=$web
 "$top/scripts/web" >/dev/null
+
+# The first frame without the debugging protocol (bench/page_bare.py).
+if [ -n "${BARE:-}" ]; then
+  exec python3 "$top/bench/page_bare.py" --site="$web/site" --ref="$top/bench/page" \
+    --chromium="$(command -v chromium)" --runs="${RUNS:-5}"
+fi
 
 node_dir=$web/test-node
 need_test_node "$node_dir"

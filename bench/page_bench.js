@@ -13,10 +13,11 @@
 //   hidden        the same for the page in a minimized window, and the
 //                 frames it drew meanwhile
 //
-//   node page_bench.js --url=http://127.0.0.1:PORT/ --chromium=/usr/bin/chromium [--runs=5] [--idle=10] [--only=rest]
+//   node page_bench.js --url=http://127.0.0.1:PORT/ --chromium=/usr/bin/chromium [--runs=5] [--idle=10] [--only=rest|start]
 //
 // --only=rest measures the page at rest beside its reference and nothing
-// else, in a table of its own (a quicker look at that row).
+// else, in a table of its own (a quicker look at that row); --only=start
+// the first frame's two rows alone.
 'use strict';
 
 const fs = require('fs');
@@ -34,9 +35,10 @@ for (const a of process.argv.slice(2)) {
 for (const need of ['url', 'chromium']) {
   if (!options[need]) throw new Error('--' + need + '=... is needed');
 }
-if (!['', 'rest'].includes(options.only)) throw new Error('--only=rest or nothing');
+if (!['', 'rest', 'start'].includes(options.only)) throw new Error('--only=rest, --only=start or nothing');
 const RUNS = Number(options.runs);
 const ONLY_REST = options.only === 'rest';
+const ONLY_START = options.only === 'start';
 const IDLE_S = Number(options.idle);
 const SETTLE_MS = 2000;
 const TIMEOUT_MS = 30000;
@@ -199,6 +201,7 @@ async function main() {
       rows.first.push({ ours: ours.first, ref: blank.first });
       rows.back.push({ ours: ours.back, ref: blank.back });
     }
+    if (ONLY_START) continue;
     const loop = await atRest(LOOP, false);
     const rest = await atRest(OURS, false);
     rows.rest.push({ ours: rest.cpu, ref: loop.cpu });
@@ -215,25 +218,30 @@ async function main() {
   fs.rmSync(profile, { recursive: true, force: true });
   console.log(`${model}, ${version} headless, load ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}; ${RUNS} runs: medians, and the range of the runs' own ratios`);
   console.log();
-  console.log('| what | ours | reference | ratio | target |');
-  console.log('|---|---:|---|---|---|');
-  const row = (what, xs, unit, digits, refName, target) => {
+  console.log('| what | ours | reference | ratio | target | holds |');
+  console.log('|---|---:|---|---|---|---|');
+  // A target holds when every run's own ratio is within it (limit null: no
+  // ratio is held to it).
+  const holds = (ratios, limit) => (limit === null ? '' : Math.max(...ratios) <= limit ? 'yes' : 'NO');
+  const row = (what, xs, unit, digits, refName, target, limit) => {
     const ratios = xs.map((x) => x.ours / x.ref);
     console.log(
       `| ${what} | ${median(xs.map((x) => x.ours)).toFixed(digits)} ${unit} | ${refName}: ` +
-        `${median(xs.map((x) => x.ref)).toFixed(digits)} ${unit} | ${median(ratios).toFixed(2)} × (${range(ratios, 2)}) | ${target} |`
+        `${median(xs.map((x) => x.ref)).toFixed(digits)} ${unit} | ${median(ratios).toFixed(2)} × (${range(ratios, 2)}) | ${target} | ${holds(ratios, limit)} |`
     );
   };
   if (ONLY_REST) {
-    row('page at rest, renderer + GPU process CPU', rows.rest, '% of a core', 2, '70 Hz canvas loop', '≤ 1.0 ×');
-    console.log(`| runs' ratios | ${rows.rest.map((x) => (x.ours / x.ref).toFixed(2) + ' ×').join(', ')} | | | |`);
+    row('page at rest, renderer + GPU process CPU', rows.rest, '% of a core', 2, '70 Hz canvas loop', '≤ 1.0 ×', 1.0);
+    console.log(`| runs' ratios | ${rows.rest.map((x) => (x.ours / x.ref).toFixed(2) + ' ×').join(', ')} | | | | |`);
     return;
   }
-  row('page, navigation to first canvas frame, first visit', rows.first, 'ms', 1, 'blank canvas page', '≤ 2 ×');
-  row('page, navigation to first canvas frame, return visit', rows.back, 'ms', 1, 'blank canvas page', '≤ 2 ×');
-  row('page at rest, renderer + GPU process CPU', rows.rest, '% of a core', 2, '70 Hz canvas loop', '≤ 1.0 ×');
-  row('page hidden (minimized), renderer + GPU process CPU', rows.hidden, '% of a core', 2, '70 Hz canvas loop, shown', 'no frame work');
-  console.log(`| page hidden, canvas draws in ${IDLE_S} s | ${range(rows.hidden.map((x) => x.draws), 0)} | | | 0 |`);
+  row('page, navigation to first canvas frame, first visit', rows.first, 'ms', 1, 'blank canvas page', '≤ 2 ×', 2);
+  row('page, navigation to first canvas frame, return visit', rows.back, 'ms', 1, 'blank canvas page', '≤ 2 ×', 2);
+  if (ONLY_START) return;
+  row('page at rest, renderer + GPU process CPU', rows.rest, '% of a core', 2, '70 Hz canvas loop', '≤ 1.0 ×', 1.0);
+  row('page hidden (minimized), renderer + GPU process CPU', rows.hidden, '% of a core', 2, '70 Hz canvas loop, shown', 'no frame work', null);
+  const draws = rows.hidden.map((x) => x.draws);
+  console.log(`| page hidden, canvas draws in ${IDLE_S} s | ${range(draws, 0)} | | | 0 | ${Math.max(...draws) === 0 ? 'yes' : 'NO'} |`);
 }
 
 main().catch((e) => {

@@ -27,35 +27,21 @@ import tempfile
 import threading
 import urllib.parse
 
-# As page_bench.js's markFirstFrame: the first draw into a 2D canvas, shown
-# at once by an animation frame's callback, else by the next frame.
-MARK = """<script>
-(function () {
-  var P = CanvasRenderingContext2D.prototype, raf = window.requestAnimationFrame, inFrame = false, seen = false;
+# The page reports its first canvas frame to this server, seen by the
+# benchmarks' mark (bench/page/first_frame.js), and a first visit then goes
+# on to the return.
+REPORT = """<script>
+window.__onFirstFrame = function (t) {
   var back = location.hash === '#back';
-  window.requestAnimationFrame = function (f) {
-    return raf.call(window, function (t) { inFrame = true; try { f(t); } finally { inFrame = false; } });
-  };
-  function report(t) {
-    fetch('/report?visit=' + (back ? 'back' : 'first') + '&ms=' + t);
-    if (!back) setTimeout(function () {
-      location.href = '/hop.html?' + encodeURIComponent(location.href.split('#')[0] + '#back');
-    }, 1500);
-  }
-  ['putImageData', 'fillRect', 'drawImage'].forEach(function (name) {
-    var f = P[name];
-    P[name] = function () {
-      if (!seen) {
-        seen = true;
-        if (inFrame) report(performance.now());
-        else raf.call(window, function () { report(performance.now()); });
-      }
-      return f.apply(this, arguments);
-    };
-  });
-})();
+  fetch('/report?visit=' + (back ? 'back' : 'first') + '&ms=' + t);
+  if (!back) setTimeout(function () {
+    location.href = '/hop.html?' + encodeURIComponent(location.href.split('#')[0] + '#back');
+  }, 1500);
+};
 </script>
 """
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'page', 'first_frame.js'), encoding='utf-8') as f:
+    MARK = REPORT + '<script>\n' + f.read() + '</script>\n'
 # The other site's pages: after a second (the browser started), or at once.
 GO = '<!doctype html><script>setTimeout(function () { location.replace(decodeURIComponent(location.search.slice(1))); }, %d)</script>'
 

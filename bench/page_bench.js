@@ -47,38 +47,8 @@ const BLANK = new URL('ref/blank.html', options.url).href;
 const LOOP = new URL('ref/loop70.html', options.url).href;
 const TICKS = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 
-// The first draw into any 2D canvas, and when the frame that shows it is
-// made: at once for a draw in an animation frame's callback, else at the
-// next animation frame.  Times are from the navigation's start.
-function markFirstFrame() {
-  const P = CanvasRenderingContext2D.prototype;
-  let seen = false;
-  let inFrame = false;
-  window.__draws = 0;
-  const raf = window.requestAnimationFrame;
-  window.requestAnimationFrame = function (f) {
-    return raf.call(window, (t) => {
-      inFrame = true;
-      try {
-        f(t);
-      } finally {
-        inFrame = false;
-      }
-    });
-  };
-  for (const name of ['putImageData', 'fillRect', 'drawImage']) {
-    const f = P[name];
-    P[name] = function () {
-      window.__draws++;
-      if (!seen) {
-        seen = true;
-        if (inFrame) window.__firstFrame = performance.now();
-        else raf.call(window, () => (window.__firstFrame = performance.now()));
-      }
-      return f.apply(this, arguments);
-    };
-  }
-}
+// The first canvas frame's mark and the draws' count (bench/page/first_frame.js).
+const MARK = fs.readFileSync(path.join(__dirname, 'page', 'first_frame.js'), 'utf8');
 
 async function launch(profile) {
   return puppeteer.launch({
@@ -103,7 +73,7 @@ async function startUp(url) {
   const browser = await launch(profile);
   try {
     const page = (await browser.pages())[0] || (await browser.newPage());
-    await page.evaluateOnNewDocument(markFirstFrame);
+    await page.evaluateOnNewDocument(MARK);
     const first = await firstFrame(page, url);
     // Whatever the first visit began (storing, the offline copy) settles.
     await new Promise((r) => setTimeout(r, 1500));
@@ -160,7 +130,7 @@ async function atRest(url, hidden) {
   const browser = await launch(profile);
   try {
     const page = (await browser.pages())[0] || (await browser.newPage());
-    await page.evaluateOnNewDocument(markFirstFrame);
+    await page.evaluateOnNewDocument(MARK);
     await firstFrame(page, url);
     if (hidden) {
       const cdp = await page.createCDPSession();

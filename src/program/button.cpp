@@ -116,6 +116,67 @@ uchar FADESHORTS(uchar* d, uint n, int dy, uchar c, int ct, int rs, int count, u
   return FADESHORTSN<P, 0>(d, n, dy, c, ct, rs, count, step);
 }
 
+#if WIDE_VECTORS
+// A fade's next row colour: ct on, and one more (P = 1) or one less (P = -1)
+// whenever the remainder rs carried in f passes dy.
+template <int P>
+inline uchar FADESTEP(uchar c, int& f, int ct, int rs, int dy) {
+  c = static_cast<uchar>(c + ct);
+  f += rs;
+  if (P == 1 && f >= dy) {
+    c = static_cast<uchar>(c + 1);
+    f -= dy;
+  }
+  if (P == -1 && f <= dy) {
+    c = static_cast<uchar>(c - 1);
+    f += dy;
+  }
+  return c;
+}
+
+// FADINGRECT's rows 0 to dy (dy > 0) of n bytes (n >= ROWBYTES) from p, when
+// they join up, on processors with AVX-512BW.  Each row runs over the start
+// of the next, which then covers it, so byte k from p ends in row
+// k / ROWBYTES's colour (the last row's reaching its n bytes): the rows go
+// as one run of 64-byte stores on 64-byte boundaries, the one where a row
+// meets the next (at the same place in each, ROWBYTES being whole pieces)
+// a blend of the two colours, the first and the last piece unaligned.
+// Returns the colour after the last row's step.
+static_assert(ROWBYTES % 64 == 0, "rows meet at the same place of a piece");
+template <int P>
+__attribute__((target("avx512bw"))) uchar FADEJOINED(uchar* p, ulong n, int dy, uchar c, int ct, int rs) {
+  const uint a = static_cast<uint>(reinterpret_cast<std::uintptr_t>(p) & 63);
+  const __mmask64 before = a ? ~__mmask64{0} >> (64 - a) : 0;  // a boundary piece's lanes of the row before
+  int f = 0;
+  __m512i v = _mm512_set1_epi8(static_cast<char>(c));
+  _mm512_storeu_si512(p, v);
+  uchar* q = p - a;  // the piece where the row begins
+  for (int i = 0; i < dy; ++i, q += ROWBYTES) {
+    for (int k = 64; k < ROWBYTES; k += 64) _mm512_store_si512(q + k, v);
+    c = FADESTEP<P>(c, f, ct, rs, dy);
+    const __m512i next = _mm512_set1_epi8(static_cast<char>(c));
+    _mm512_store_si512(q + ROWBYTES, _mm512_mask_blend_epi8(before, next, v));
+    v = next;
+  }
+  uchar* const end = p + ulong(dy) * ROWBYTES + n;
+  for (q += 64; q + 64 <= end; q += 64) _mm512_store_si512(q, v);
+  _mm512_storeu_si512(end - 64, v);
+  return FADESTEP<P>(c, f, ct, rs, dy);
+}
+
+// FADESHORTSN's rows for blocks whose row lies within 64 bytes, on
+// processors with AVX-512BW: each row one store masked to the blocks' bytes.
+template <int P>
+__attribute__((target("avx512bw"))) uchar FADEMASKED(uchar* d, std::uint64_t blocks, int dy, uchar c, int ct, int rs) {
+  int f = 0;
+  for (int i = 0; i <= dy; ++i, d += ROWBYTES) {
+    _mm512_mask_storeu_epi8(d, blocks, _mm512_set1_epi8(static_cast<char>(c)));
+    c = FADESTEP<P>(c, f, ct, rs, dy);
+  }
+  return c;
+}
+#endif
+
 // One line of the colour cycle over the pixels at offsets o, o + step, ...
 void CYCLE(uint o, uint step, int n) {
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
@@ -178,6 +239,15 @@ void FADINGBLOCKS(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2, si
   if (n <= 16 && dy > 0 && span <= ulong(ROWBYTES) && o + ulong(dy) * ROWBYTES + span <= SEGBYTES) {
     const int d = (col2 + 1) - col1;
     uchar* fb = SEGPTR(FPSEG(BUFECRAN)) + o;
+#if WIDE_VECTORS
+    if (span <= 64 && HAVEWIDEST()) {
+      std::uint64_t blocks = 0;  // the bytes of a row of blocks
+      for (sint b = 0; b < count; ++b) blocks |= ((std::uint64_t{1} << n) - 1) << (b * step);
+      if (col2 > col1) COLOR = FADEMASKED<1>(fb, blocks, dy, col1, d / dy, d % dy);
+      else COLOR = FADEMASKED<-1>(fb, blocks, dy, col1, d / dy, d % dy);
+      return;
+    }
+#endif
     if (col2 > col1)
       COLOR = FADESHORTS<1>(fb, static_cast<uint>(n), dy, col1, d / dy, d % dy, count, static_cast<uint>(step));
     else
@@ -238,6 +308,12 @@ void FADINGRECT(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2) {
       FILLROW(fb, o, n, c);
       step();
     }
+#if WIDE_VECTORS
+  } else if (dy > 0 && o + ulong(dy) * ROWBYTES + n <= SEGBYTES && HAVEWIDEST()) {
+    // Rows that join up, none over the segment's end (the background).
+    if (p == 1) c = FADEJOINED<1>(fb + o, n, dy, c, ct, rs);
+    else c = FADEJOINED<-1>(fb + o, n, dy, c, ct, rs);
+#endif
   } else if (ct == 0) {
     // Rows that join up, the colour moving only on the remainder's carry (a
     // background's gentle fade): each band of one colour counted in a loop

@@ -412,6 +412,26 @@ static void UPUTROWS(uchar* __restrict d, const uchar* __restrict p, uint w, uin
   }
 }
 
+#if WIDE_VECTORS
+// UPUTROWS for rows of 64 or more on processors with AVX-512BW: pieces of 64
+// bytes, each moved on under its mask bytes' lanes in one masked add, the
+// row's last 64 bytes worked out first as UPUTROWS does with its 32.
+__attribute__((target("avx512bw"))) static void UPUTROWS64(uchar* __restrict d, const uchar* __restrict p, uint w,
+                                                           uint h, uchar OFSET) {
+  const __m512i ofs = _mm512_set1_epi8(static_cast<char>(OFSET));
+  const std::size_t t = std::size_t{w} - 64;
+  for (uint row = 0; row < h; ++row, d += ROWBYTES, p += w) {
+    const __m512i tm = _mm512_loadu_si512(p + t), td = _mm512_loadu_si512(d + t);
+    const __m512i tail = _mm512_mask_add_epi8(td, _mm512_test_epi8_mask(tm, tm), td, ofs);
+    for (std::size_t i = 0; i < t; i += 64) {
+      const __m512i m = _mm512_loadu_si512(p + i), v = _mm512_loadu_si512(d + i);
+      _mm512_storeu_si512(d + i, _mm512_mask_add_epi8(v, _mm512_test_epi8_mask(m, m), v, ofs));
+    }
+    _mm512_storeu_si512(d + t, tail);
+  }
+}
+#endif
+
 void UPUT(uint X, uint Y, const BITMAP* BEMP, uchar OFSET) {
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
   const uchar* img = SEGPTR(FPSEG(BEMP->px));
@@ -424,6 +444,12 @@ void UPUT(uint X, uint Y, const BITMAP* BEMP, uchar OFSET) {
   const ulong span = (ulong{h} - 1) * ROWBYTES + w;
   if (w != 0 && h != 0 && o + span <= SEGBYTES && s + ulong{h} * w <= SEGBYTES &&
       APART(ulong{FPSEG(BUFECRAN)} * 16 + o, span, ulong{FPSEG(BEMP->px)} * 16 + s, ulong{w} * h)) {
+#if WIDE_VECTORS
+    if (w >= 64 && HAVEWIDEST()) {
+      UPUTROWS64(fb + o, img + s, w, h, OFSET);
+      return;
+    }
+#endif
     UPUTROWS(fb + o, img + s, w, h, OFSET);
     return;
   }

@@ -245,6 +245,26 @@ static void PUTLINE(uchar* d, const uchar* rows, const uchar* ofsrow, uint h, ui
     }
 }
 
+#if WIDE_VECTORS
+// PUTLINE on processors with AVX-512BW: the pieces of 32 two at a time as one
+// of 64, an odd last one as the lower half of one; each a store of the
+// line's bytes plus their offsets into the lanes where the line's byte is
+// not 0 (the frame's other bytes are not written at all).
+__attribute__((target("avx512bw"))) static void PUTLINE64(uchar* d, const uchar* rows, const uchar* ofsrow, uint h,
+                                                          uint n, bool mixed, uchar keep) {
+  const __m512i all = _mm512_set1_epi8(static_cast<char>(keep));
+  const std::size_t bytes = std::size_t{n} * PIECE;
+  const __mmask64 half = n % 2 ? 0xFFFFFFFFu : ~__mmask64{0};  // the lanes of the last 64-byte piece
+  for (uint r = 0; r < h; ++r, d += 320, rows += LINESTRIDE)
+    for (std::size_t i = 0; i < bytes; i += 64) {
+      const __mmask64 lanes = i + 64 <= bytes ? ~__mmask64{0} : half;
+      const __m512i v = _mm512_maskz_loadu_epi8(lanes, rows + i);
+      const __m512i a = mixed ? _mm512_maskz_loadu_epi8(lanes, ofsrow + i) : all;
+      _mm512_mask_storeu_epi8(d + i, _mm512_test_epi8_mask(v, v), _mm512_add_epi8(v, a));
+    }
+}
+#endif
+
 // The row of offsets all `keep`, in pieces of 32 (a string fill costs more
 // to start than these few stores).
 static void FILLOFFSETS(uchar* ofsrow, uchar keep) {
@@ -320,6 +340,12 @@ static bool LINEROWS(sint x, sint y, CHARFP text, uchar marker, uchar HOTKEYPAL,
   const ulong o = (uint)(FPOFF(BUFECRAN) + (uint)y * ROWBYTES + (uint)x);  // wrapping as the pixels' offsets do
   if (o + (H - 1) * ROWBYTES + pieces * PIECE > SEGBYTES) return false;
   for (uint r = 0; r < H; ++r) std::memset(rows + r * LINESTRIDE + wd, 0, PIECE);
+#if WIDE_VECTORS
+  if (HAVEWIDEST()) {
+    PUTLINE64(SEGPTR(FPSEG(BUFECRAN)) + o, rows, ofsrow, H, (uint)pieces, mixed, keep);
+    return true;
+  }
+#endif
   PUTLINE(SEGPTR(FPSEG(BUFECRAN)) + o, rows, ofsrow, H, (uint)pieces, mixed, keep);
   return true;
 }

@@ -11,8 +11,8 @@
 
 #if defined(__x86_64__) && !defined(TEAMEDIT_PORTABLE)
 #include <immintrin.h>
-// The background's fill and the copy to display memory have a path in
-// 32-byte vectors (AVX2) for the processors that have them.
+// The drawing has paths in 32-byte vectors (AVX2) and in 64-byte ones with
+// byte masks (AVX-512BW) for the processors that have them.
 #define WIDE_VECTORS 1
 #endif
 
@@ -22,6 +22,11 @@ namespace prog {
 // Whether the processor has 32-byte vectors; asked once.
 inline bool HAVEWIDE() {
   static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+// Whether it has 64-byte vectors of byte lanes and their masks; asked once.
+inline bool HAVEWIDEST() {
+  static const bool have = __builtin_cpu_supports("avx512bw");
   return have;
 }
 #endif

@@ -94,8 +94,9 @@ TEST_F(WidgetsTest, FadingRectIsNotClipped) {
 
 // The frame buffer is a ring of 64 KiB: a fade drawn so that its rows run
 // over the end of the buffer leaves what the same fade leaves drawn higher
-// up, turned round the ring by the rows between.  Joined rows of one colour
-// are filled as one band, short rows in place; both must wrap as rows do.
+// up, turned round the ring by the rows between, and COLOR as it leaves it.
+// Joined rows of one colour are filled as one band, short rows in place;
+// both must wrap as rows do.
 TEST_F(WidgetsTest, FadingRectAcrossTheBuffersEndWrapsAsItsRowsDo) {
   struct Case {
     const char* name;
@@ -107,6 +108,10 @@ TEST_F(WidgetsTest, FadingRectAcrossTheBuffersEndWrapsAsItsRowsDo) {
       {"joined rows, bands over the end", 0, 320, 40, 136, 151, 190},
       {"joined rows, a band beginning at the end", 0, 320, 60, 10, 11, 180},
       {"wider than a row", 0, 400, 30, 200, 170, 199},
+      // Rows beginning inside a 64-byte piece: where one meets the next, the
+      // piece holds both.
+      {"joined rows from column 37", 37, 357, 40, 136, 151, 190},
+      {"joined rows a colour each, from column 5", 5, 330, 30, 151, 136, 185},
       {"rating-bar blocks", 187, 190, 7, 115, 107, 202},
       {"rows of 16", 250, 265, 9, 40, 60, 200},
       {"rows of 200", 60, 259, 12, 50, 40, 198},
@@ -121,6 +126,7 @@ TEST_F(WidgetsTest, FadingRectAcrossTheBuffersEndWrapsAsItsRowsDo) {
     const std::vector<std::uint8_t> start = frame();
     FADINGRECT(c.x1, static_cast<sint>(y0), c.x2, static_cast<sint>(y0 + c.rows), c.col1, c.col2);
     const std::vector<std::uint8_t> up = frame();
+    const uchar after = COLOR;  // the colour after the last row's step
     // Only the rows' bytes changed, each byte to the colour of the last row over it.
     std::vector<int> last(0x10000, -1);
     for (int i = 0; i <= c.rows; ++i)
@@ -137,6 +143,7 @@ TEST_F(WidgetsTest, FadingRectAcrossTheBuffersEndWrapsAsItsRowsDo) {
     }
     for (std::uint32_t o = 0; o < 0x10000; ++o) fb()[(o + turn) & 0xFFFF] = start[o];
     FADINGRECT(c.x1, static_cast<sint>(c.y), c.x2, static_cast<sint>(c.y + c.rows), c.col1, c.col2);
+    EXPECT_EQ(COLOR, after);
     for (std::uint32_t o = 0; o < 0x10000; ++o) ASSERT_EQ(fb()[(o + turn) & 0xFFFF], up[o]) << "offset " << o;
   }
 }

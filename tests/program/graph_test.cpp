@@ -145,6 +145,32 @@ TEST_F(GraphTest, FastTransferPresentsAll64KOfTransferWhateverBufecran) {
   EXPECT_EQ(FRAMECLOCK, 1u);
 }
 
+// Display memory ends as the 64 KiB of TRANSFER's segment from TRANSFER's
+// offset on, round the ring, as they were before the copy: also where a
+// TRANSFER at offset 0 overlaps display memory.
+TEST_F(GraphTest, FastTransferCopiesTheRingFromTransferAsItWas) {
+  struct Case {
+    const char* name;
+    std::uint16_t seg, off;
+  };
+  const Case cases[] = {
+      {"apart, at an offset", kTransferSeg, 0x1234},
+      {"overlapping display memory from below", 0x9F00, 0},
+      {"overlapping display memory from above", 0xA0F0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill_pattern(SEGPTR(kTransferSeg));
+    fill_pattern(display());
+    for (std::uint32_t i = 0; i < 0x10000; ++i) display()[i] = static_cast<std::uint8_t>(display()[i] ^ 0x5A);
+    TRANSFER = FARPTR(c.seg, c.off);
+    std::vector<std::uint8_t> want(0x10000);
+    for (std::uint32_t i = 0; i < 0x10000; ++i) want[i] = SEGPTR(c.seg)[(c.off + i) & 0xFFFF];
+    FAST_TRANSFER();
+    ASSERT_EQ(std::vector<std::uint8_t>(display(), display() + 0x10000), want);
+  }
+}
+
 TEST_F(GraphTest, FastTransferUploadsAPendingPaletteOnceWithItsFrame) {
   TRANSFER = FARPTR(kTransferSeg, 0);
   const FARP first = palette(1);

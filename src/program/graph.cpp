@@ -231,28 +231,15 @@ void SETPCXPALETTE(FARP P) {
 }
 
 
-// The bytes at the end of the frame that FAST_TRANSFER copies first.
-constexpr uint LASTROWSBYTES = 0x5000;
-
 // Shows TRANSFER: at the start of a retrace the whole 64 KiB go to display
-// memory, then the pending palette, if any, goes to the DAC, once.  A frame
-// apart from display memory goes in two copies, its last 20 KiB first: a
-// frame drawn top to bottom still has them in the first-level cache, and the
-// copy's own stores would push them out before a copy from the top reached
-// them.
+// memory, then the pending palette, if any, goes to the DAC, once.
 void FAST_TRANSFER() {
   VBL();
   uchar* screen = SEGPTR(machine::vga::kDisplaySegment);
   const uchar* src = SEGPTR(FPSEG(TRANSFER));
   const uint o = FPOFF(TRANSFER);
-  if (o == 0 && APART(ulong{FPSEG(TRANSFER)} * 16, SEGBYTES, ulong{machine::vga::kDisplaySegment} * 16, SEGBYTES)) {
-    constexpr ulong first = SEGBYTES - LASTROWSBYTES;
-    std::memcpy(screen + first, src + first, LASTROWSBYTES);
-    std::memcpy(screen, src, first);
-  } else {
-    std::memmove(screen, src + o, SEGBYTES - o);
-    if (o != 0) std::memmove(screen + (SEGBYTES - o), src, o);
-  }
+  std::memmove(screen, src + o, SEGBYTES - o);
+  if (o != 0) std::memmove(screen + (SEGBYTES - o), src, o);
   if (PALETTE != 0) {
     SETPALETTE(PALETTE);
     PALETTE = 0;

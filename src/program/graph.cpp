@@ -537,6 +537,15 @@ void LINEVERT(uint X, uint Y1, uint Y2) {
   uchar* fb = SEGPTR(FPSEG(BUFECRAN));
   const uchar c = COLOR;
   uint o = static_cast<uint>(FPOFF(BUFECRAN) + PIXELINDEX(X, Y1));
+  // A column that does not wrap: its bytes from the top one down, with no
+  // 16-bit offset to carry from pixel to pixel.
+  const slong span = slong(n - 1) * ROWBYTES;
+  const slong top = d < 0 ? slong{o} - span : slong{o};
+  if (top >= 0 && top + span < slong{SEGBYTES}) {
+    uchar* p = fb + top;
+    for (ulong i = 0; i < n; ++i) p[i * ROWBYTES] = c;
+    return;
+  }
   for (ulong i = 0; i < n; ++i) {
     fb[o] = c;
     o = static_cast<uint>(o + step);

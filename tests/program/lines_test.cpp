@@ -114,6 +114,8 @@ TEST_F(LinesTest, HorizontalAndVerticalLinesStoreColorInEitherOrder) {
       {"LINEHORIZ(250, 259, 204)", [] { LINEHORIZ(250, 259, 204); },
        {{250, 204}, {251, 204}, {252, 204}, {253, 204}, {254, 204}, {255, 204}, {0, 0}, {1, 0}, {2, 0}, {3, 0}}},
       {"LINEVERT(10, 205, 203)", [] { LINEVERT(10, 205, 203); }, {{10, 203}, {10, 204}, {74, 0}}},  // 65610 is 74
+      {"LINEVERT(10, 0, 65535)", [] { LINEVERT(10, 0, 0xFFFF); }, {{10, 0}, {266, 203}}},  // upwards: -310 is 65226
+      {"LINEVERT(256, 202, 204)", [] { LINEVERT(256, 202, 204); }, {{256, 202}, {256, 203}, {0, 0}}},  // 65536 is 0
       // A short row that ends on the buffer's last byte, and one a byte longer.
       {"LINEHORIZ(248, 255, 204)", [] { LINEHORIZ(248, 255, 204); },
        {{248, 204}, {249, 204}, {250, 204}, {251, 204}, {252, 204}, {253, 204}, {254, 204}, {255, 204}}},

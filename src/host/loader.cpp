@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <iostream>
+#include <cstdio>
+#include <ostream>
 
 #include "host/host.h"
 #include "machine/dos.h"
@@ -56,7 +57,9 @@ void set_command_name(std::string name) { g_command = std::move(name); }
 
 int run_program(const machine::Program& program, const RunConfig& config) {
   if (config.tail.size() > machine::dos::kMaxTail) {
-    std::cerr << command_name() << ": the command tail is longer than " << machine::dos::kMaxTail << " characters\n";
+    // stdio, not std::cerr: the page's module links no standard streams (backend_web.cpp).
+    std::fprintf(stderr, "%s: the command tail is longer than %zu characters\n", command_name().c_str(),
+                 machine::dos::kMaxTail);
     return 2;
   }
   const unsigned top = std::min(config.memory_kb, 0xFFFFu / 64) * 64;

@@ -17,7 +17,7 @@ namespace machine::dos {
 
 namespace {
 
-std::ostream* g_echo = &std::cout;
+std::ostream* g_echo = nullptr;  // set at each cold start (reset_console)
 int g_pending = -1;  // the scan code 07h still owes after handing out a 0
 bool g_break = false;
 bool g_line_start = true;  // the echo stands at the start of a line

@@ -89,7 +89,9 @@ TEST_F(HostLoader, RunsTheProgramToItsExitCode) {
   EXPECT_EQ(run(" xy"), 7);
   EXPECT_EQ(seen.images, 1);
   EXPECT_EQ(seen.shutdowns, 0);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(run(" " + std::string(126, 'a')), 2);  // longer than a PSP holds
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "teamedit: the command tail is longer than 126 characters\n");
   EXPECT_EQ(seen.images, 1);
 }
 

@@ -51,7 +51,6 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -272,13 +271,13 @@ class PageBackend final : public machine::Backend {
 
 int run_in_page(const machine::Program& program) {
   machine::set_backend(std::make_unique<PageBackend>());
-  RunConfig config;
-  config.root = kStartFolder;
+  // No echo: the page shows the console on its screen.  Nothing here names
+  // the standard streams, so the module links none of them, nor the
+  // locales their start-up builds (a smaller module, a quicker start).
+  const RunConfig config{.root = kStartFolder, .echo = nullptr};
   const int status = run_program(program, config);
   machine::backend().finish(machine::current_screen());
   machine::set_backend(nullptr);
-  if (!machine::dos::echo_at_line_start()) std::cout << '\n';
-  std::cout << std::flush;
   return status;
 }
 

@@ -70,6 +70,23 @@ inline void FILLROW(uchar* fb, uint o, ulong n, uchar c) {
   if (n > first) std::memset(fb, c, n - first);
 }
 
+// A fade's next row colour: ct on, and one more (P = 1) or one less (P = -1)
+// whenever the remainder rs carried in f passes dy.
+template <int P>
+inline uchar FADESTEP(uchar c, int& f, int ct, int rs, int dy) {
+  c = static_cast<uchar>(c + ct);
+  f += rs;
+  if (P == 1 && f >= dy) {
+    c = static_cast<uchar>(c + 1);
+    f -= dy;
+  }
+  if (P == -1 && f <= dy) {
+    c = static_cast<uchar>(c - 1);
+    f += dy;
+  }
+  return c;
+}
+
 // FADINGRECT's short rows, in count blocks side by side, step bytes apart:
 // rows 0 to dy of n (1 to 16) bytes from d, the first in colour c, each next
 // one ct on and one more (P = 1) or one less (P = -1) whenever the remainder
@@ -95,16 +112,7 @@ uchar FADESHORTSN(uchar* d, uint n, int dy, uchar c, int ct, int rs, int count, 
         FILLSHORT(q, n, c);
       }
     }
-    c = static_cast<uchar>(c + ct);
-    f += rs;
-    if (P == 1 && f >= dy) {
-      c = static_cast<uchar>(c + 1);
-      f -= dy;
-    }
-    if (P == -1 && f <= dy) {
-      c = static_cast<uchar>(c - 1);
-      f += dy;
-    }
+    c = FADESTEP<P>(c, f, ct, rs, dy);
   }
   return c;
 }
@@ -117,23 +125,6 @@ uchar FADESHORTS(uchar* d, uint n, int dy, uchar c, int ct, int rs, int count, u
 }
 
 #if WIDE_VECTORS
-// A fade's next row colour: ct on, and one more (P = 1) or one less (P = -1)
-// whenever the remainder rs carried in f passes dy.
-template <int P>
-inline uchar FADESTEP(uchar c, int& f, int ct, int rs, int dy) {
-  c = static_cast<uchar>(c + ct);
-  f += rs;
-  if (P == 1 && f >= dy) {
-    c = static_cast<uchar>(c + 1);
-    f -= dy;
-  }
-  if (P == -1 && f <= dy) {
-    c = static_cast<uchar>(c - 1);
-    f += dy;
-  }
-  return c;
-}
-
 // FADINGRECT's rows 0 to dy (dy > 0) of n bytes (n >= ROWBYTES) from p, when
 // they join up, on processors with AVX-512BW.  Each row runs over the start
 // of the next, which then covers it, so byte k from p ends in row
@@ -286,18 +277,7 @@ void FADINGRECT(sint x1, sint y1, sint x2, sint y2, uchar col1, uchar col2) {
   uint o = BUFECRANOFS(wd < 0 ? x2 : x1, y1);
   uchar c = COLOR;
   // The colour of the next row.
-  const auto step = [&] {
-    c = static_cast<uchar>(c + ct);
-    f += rs;
-    if (p == 1 && f >= dy) {
-      c = static_cast<uchar>(c + 1);
-      f -= dy;
-    }
-    if (p == -1 && f <= dy) {
-      c = static_cast<uchar>(c - 1);
-      f += dy;
-    }
-  };
+  const auto step = [&] { c = p == 1 ? FADESTEP<1>(c, f, ct, rs, dy) : FADESTEP<-1>(c, f, ct, rs, dy); };
   if (n <= 16 && dy > 0 && o + ulong(dy) * ROWBYTES + n <= SEGBYTES) {
     // Short rows, all inside the segment (the blocks of a rating bar): the
     // steps' direction and the row's stores chosen once, not on every row.
